@@ -1,0 +1,61 @@
+# JUCE configuration shared by every target that includes JUCE headers.
+#
+# Our own libraries (framework, products) are compiled once and linked into
+# each plug-in and into the tests. They see JUCE through `veskon_juce_headers`,
+# which carries include paths and settings but no module sources; the module
+# sources are compiled by whatever links `veskon_juce_modules` (the plug-in
+# targets do it through juce_add_plugin, the tests through `veskon_juce_runtime`).
+
+set(VESKON_JUCE_MODULES
+    juce_audio_basics
+    juce_audio_devices
+    juce_audio_formats
+    juce_audio_processors
+    juce_audio_utils
+    juce_core
+    juce_data_structures
+    juce_events
+    juce_graphics
+    juce_gui_basics
+    juce_gui_extra)
+
+set(VESKON_JUCE_DEFINITIONS
+    JUCE_USE_FLAC=0
+    JUCE_USE_OGGVORBIS=0
+    JUCE_WEB_BROWSER=0
+    JUCE_USE_CURL=0
+    JUCE_DISPLAY_SPLASH_SCREEN=0
+    JUCE_REPORT_APP_USAGE=0
+    JUCE_VST3_CAN_REPLACE_VST2=0
+    JUCE_STRICT_REFCOUNTEDPOINTER=1
+    JUCE_FORCE_USE_LEGACY_PARAM_IDS=1
+    JUCE_SILENCE_XCODE_15_LINKER_WARNING=1)
+
+add_library(veskon_juce_headers INTERFACE)
+target_include_directories(veskon_juce_headers SYSTEM INTERFACE "${JUCE_MODULES_DIR}")
+target_compile_definitions(veskon_juce_headers INTERFACE
+    ${VESKON_JUCE_DEFINITIONS}
+    JUCE_GLOBAL_MODULE_SETTINGS_INCLUDED=1
+    $<$<CONFIG:Debug>:DEBUG=1 _DEBUG=1>
+    $<$<NOT:$<CONFIG:Debug>>:NDEBUG=1 _NDEBUG=1>)
+foreach(module IN LISTS VESKON_JUCE_MODULES)
+    target_compile_definitions(veskon_juce_headers INTERFACE JUCE_MODULE_AVAILABLE_${module}=1)
+endforeach()
+
+# Warnings for our own code only; JUCE comes in as system headers.
+add_library(veskon_warnings INTERFACE)
+target_compile_options(veskon_warnings INTERFACE -Wall -Wextra -Wshadow -Wno-unused-parameter)
+
+# Our libraries must stay bit-exact: no contraction into fused multiply-adds,
+# no value-changing floating-point shortcuts.
+add_library(veskon_strict_float INTERFACE)
+target_compile_options(veskon_strict_float INTERFACE -ffp-contract=off -fno-fast-math)
+
+# Links the JUCE module sources into `target` (compiled there) with our settings.
+function(veskon_link_juce_modules target visibility)
+    foreach(module IN LISTS VESKON_JUCE_MODULES)
+        target_link_libraries(${target} ${visibility} juce::${module})
+    endforeach()
+    target_link_libraries(${target} ${visibility} juce::juce_recommended_config_flags)
+    target_compile_definitions(${target} PUBLIC ${VESKON_JUCE_DEFINITIONS})
+endfunction()

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "HighPassDesign.h"
+
+namespace Dsp
+{
+
+/** Direct form II state of one second-order section, in double precision. */
+class DirectFormII
+{
+public:
+    void reset() noexcept { v1 = v2 = 0.0; }
+
+    double process (double input, const BiquadCoefficients& c) noexcept
+    {
+        const double w = input - c.a1 * v1 - c.a2 * v2;
+        const double output = c.b0 * w + c.b1 * v1 + c.b2 * v2;
+        v2 = v1;
+        v1 = w;
+        return output;
+    }
+
+private:
+    double v1 = 0.0, v2 = 0.0;
+};
+
+} // namespace Dsp

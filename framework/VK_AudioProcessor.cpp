@@ -1,0 +1,115 @@
+#include "VK_AudioProcessor.h"
+
+namespace veskon
+{
+
+VK_AudioProcessor::VK_AudioProcessor (const ProductInfo& productInfo, const BusesProperties& buses)
+    : juce::AudioProcessor (buses),
+      settings (productInfo.displayName, productInfo.productCode),
+      product (productInfo),
+      lastStateRestoreTime (juce::Time::getMillisecondCounter() - 0x80000000u)
+{
+    const auto hostFile = juce::File::getSpecialLocation (juce::File::hostApplicationPath);
+    hostIsReason = isReasonHostName (hostFile.getFullPathName().fromLastOccurrenceOf ("/", false, false));
+}
+
+VK_AudioProcessor::~VK_AudioProcessor() = default;
+
+bool VK_AudioProcessor::isReasonHostName (const juce::String& hostFileName)
+{
+    return hostFileName.containsIgnoreCase ("Reason");
+}
+
+juce::String VK_AudioProcessor::getPresetName() const
+{
+    const juce::ScopedLock lock (presetNameLock);
+    return presetName;
+}
+
+const juce::String VK_AudioProcessor::getProgramName (int)
+{
+    return {};
+}
+
+VK_NewFloatParameter& VK_AudioProcessor::addVeskonParameter (const juce::String& parameterID,
+                                                             const juce::String& name,
+                                                             juce::NormalisableRange<float> range,
+                                                             float defaultValueInRange)
+{
+    auto* parameter = new VK_NewFloatParameter (*this, product.parameterVariant, parameterID, name, range, "", defaultValueInRange);
+    addParameter (parameter);
+    veskonParameters.add (parameter);
+    return *parameter;
+}
+
+void VK_AudioProcessor::setAndNotify (VK_NewFloatParameter& parameter, float value)
+{
+    parameter.setValue (value);
+    parameter.sendValueChangedMessageToListeners (value);
+}
+
+void VK_AudioProcessor::applyParameterDefaults()
+{
+    for (auto* parameter : veskonParameters)
+        setAndNotify (*parameter, parameter->getDefaultValue());
+}
+
+void VK_AudioProcessor::loadSettingsAndDefaultPreset()
+{
+    settings.loadSettings();
+    findInitPreset();
+}
+
+void VK_AudioProcessor::prepareFilterState (double sampleRate)
+{
+    if (firstPrepare.load())
+    {
+        restartFilters (sampleRate);
+
+        // Reason changes parameters before its first prepare on purpose; elsewhere
+        // the first prepare re-announces the restored values or the defaults.
+        if (! hostIsReason)
+        {
+            const bool keepCurrent = stateAppliedBeforeFirstPrepare.load();
+
+            for (auto* parameter : veskonParameters)
+                setAndNotify (*parameter, keepCurrent ? parameter->getValue() : parameter->getDefaultValue());
+        }
+
+        firstPrepare.store (false);
+    }
+    else if (sampleRate != storedSampleRate)
+    {
+        juce::Array<float> values;
+
+        for (auto* parameter : veskonParameters)
+            values.add (parameter->getValue());
+
+        restartFilters (sampleRate);
+
+        for (int index = 0; index < veskonParameters.size(); ++index)
+            setAndNotify (*veskonParameters[index], values[index]);
+    }
+
+    storedSampleRate = sampleRate;
+}
+
+juce::int32 VK_AudioProcessor::getAAXPluginIDForMainBusConfig (const juce::AudioChannelSet& mainInputLayout,
+                                                               const juce::AudioChannelSet& mainOutputLayout,
+                                                               bool idForAudioSuite) const
+{
+    const auto mono = juce::AudioChannelSet::mono();
+    const auto stereo = juce::AudioChannelSet::stereo();
+
+    juce::int32 offset = 0;
+
+    if (mainInputLayout == mono && mainOutputLayout == stereo)
+        offset = 1;
+    else if (mainInputLayout == stereo && mainOutputLayout == stereo)
+        offset = 2;
+
+    const juce::int32 base = idForAudioSuite ? 0x6A796161 /* 'jyaa' */ : 0x6A636161 /* 'jcaa' */;
+    return base + offset;
+}
+
+} // namespace veskon

@@ -1,0 +1,158 @@
+#pragma once
+
+#include "PluginSettings.h"
+#include "VK_NewFloatParameter.h"
+#include "VK_ParameterVariant.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+#include <atomic>
+
+namespace veskon
+{
+
+/** What tells one product apart from the other in the shared framework code. */
+struct ProductInfo
+{
+    const char* displayName;
+    /** The four-character product code ('VkMr', 'VkTv'). */
+    juce::uint32 productCode;
+    /** Root element of the state chunk and of preset files. */
+    const char* stateRootName;
+    const ParameterVariant& parameterVariant;
+};
+
+/** The base of both products' processors.
+
+    It holds what the parameters decode into, the lock flags, the editor size
+    and the settings store, answers the host questions that both products
+    answer alike, and runs the prepare rules that both products share. The
+    product adds its parameters, its filters and its block step.
+*/
+class VK_AudioProcessor : public juce::AudioProcessor
+{
+public:
+    ~VK_AudioProcessor() override;
+
+    static constexpr int maxParameters = 100;
+    static constexpr int numFrequencies = 12;
+    /** The cutoff of each Frequency step in Hz; the Frequency texts name the same entries. */
+    static constexpr std::array<float, numFrequencies> frequencyTable {
+        12.0f, 22.0f, 33.0f, 47.0f, 68.0f, 100.0f, 150.0f, 220.0f, 330.0f, 470.0f, 680.0f, 1000.0f
+    };
+
+    //==============================================================================
+    // Settings decoded by the parameters. Any thread that sets a parameter writes
+    // them and then raises filtersDirty; the audio thread takes them at block start.
+    std::atomic<int> filterType { 0 };
+    std::atomic<int> frequencyIndex { 0 };
+    /** Miradel only: 2 or 4. */
+    std::atomic<int> filterOrder { 2 };
+    /** Tarnvel only: 1 to 4. */
+    std::atomic<int> slopeSections { 2 };
+    std::atomic<bool> filtersDirty { true };
+
+    /** Per parameter index: protected from state and preset loads. Never saved. */
+    std::array<std::atomic<bool>, maxParameters> lockedParameters {};
+
+    /** The editor's size, saved with the state. */
+    std::atomic<int> currentWidth { 200 };
+    std::atomic<int> currentHeight { 520 };
+
+    PluginSettings settings;
+
+    //==============================================================================
+    const ProductInfo& getProductInfo() const noexcept { return product; }
+    const juce::String getName() const override { return product.displayName; }
+
+    /** The product's parameters in index order. */
+    const juce::Array<VK_NewFloatParameter*>& getVeskonParameters() const noexcept { return veskonParameters; }
+
+    double getStoredSampleRate() const noexcept { return storedSampleRate; }
+    bool isHostReason() const noexcept { return hostIsReason; }
+    juce::String getPresetName() const;
+
+    //==============================================================================
+    void releaseResources() override {}
+    /** The filter memories stay as they are. */
+    void reset() override {}
+
+    double getTailLengthSeconds() const override { return 0.0; }
+    bool acceptsMidi() const override { return false; }
+    bool producesMidi() const override { return false; }
+    bool isMidiEffect() const override { return false; }
+    bool supportsMPE() const override { return false; }
+
+    bool canAddBus (bool) const override { return false; }
+    bool canRemoveBus (bool) const override { return false; }
+
+    bool hasEditor() const override { return true; }
+
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram (int) override {}
+    const juce::String getProgramName (int) override;
+    void changeProgramName (int, const juce::String&) override {}
+
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+
+    /** Applies a state element (host state or preset) to this processor. */
+    void applyStateXml (const juce::XmlElement& element);
+    /** The state element of the current values. */
+    std::unique_ptr<juce::XmlElement> createStateXml() const;
+
+    juce::int32 getAAXPluginIDForMainBusConfig (const juce::AudioChannelSet& mainInputLayout,
+                                                const juce::AudioChannelSet& mainOutputLayout,
+                                                bool idForAudioSuite) const override;
+
+    /** True for a host application file name that contains "Reason" in any case. */
+    static bool isReasonHostName (const juce::String& hostFileName);
+
+protected:
+    VK_AudioProcessor (const ProductInfo& productInfo, const BusesProperties& buses);
+
+    /** Creates a parameter and adds it, so its index is the order of the calls. */
+    VK_NewFloatParameter& addVeskonParameter (const juce::String& parameterID,
+                                              const juce::String& name,
+                                              juce::NormalisableRange<float> range,
+                                              float defaultValueInRange = 0.0f);
+
+    /** Sets every parameter to its default and notifies, in index order. */
+    void applyParameterDefaults();
+
+    /** Reads the settings file and applies the default preset, if any. */
+    void loadSettingsAndDefaultPreset();
+
+    /** The prepare rules both products share: the first prepare resets the
+        filters and re-announces every parameter; a later prepare at a new rate
+        resets them and keeps every value; the same rate changes nothing. */
+    void prepareFilterState (double sampleRate);
+
+    /** Puts the filters at a new rate and hands them any pending settings. */
+    virtual void restartFilters (double sampleRate) = 0;
+
+    /** Looks for "00 - INIT.vkp" one folder below the presets folder and applies it. */
+    void findInitPreset();
+
+    std::atomic<bool> firstPrepare { true };
+    std::atomic<bool> stateAppliedBeforeFirstPrepare { false };
+    bool hostIsReason = false;
+    double storedSampleRate = 44100.0;
+
+private:
+    void setAndNotify (VK_NewFloatParameter& parameter, float value);
+
+    const ProductInfo& product;
+    juce::Array<VK_NewFloatParameter*> veskonParameters;
+
+    mutable juce::CriticalSection presetNameLock;
+    juce::String presetName;
+    /** Long past, so that a preset applied at construction never restores the editor size. */
+    std::atomic<juce::uint32> lastStateRestoreTime;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VK_AudioProcessor)
+};
+
+} // namespace veskon

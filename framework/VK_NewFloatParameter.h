@@ -1,0 +1,85 @@
+#pragma once
+
+#include "VK_ParameterVariant.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <atomic>
+
+namespace veskon
+{
+
+class VK_AudioProcessor;
+
+/** The parameter class of both products.
+
+    To the host every parameter is a continuous 0..1 value. Setting it also
+    decodes the value into the owning processor's filter settings and raises
+    the processor's filtersDirty flag, so the filters pick the change up at
+    the start of the next block. The display texts come from the parameter's
+    name and the product's variant.
+*/
+class VK_NewFloatParameter : public juce::AudioProcessorParameterWithID,
+                             private juce::HighResolutionTimer
+{
+public:
+    /** @param defaultValueInRange  the default in range units (Miradel always passes 0). */
+    VK_NewFloatParameter (VK_AudioProcessor& owner,
+                          const ParameterVariant& variant,
+                          const juce::String& parameterID,
+                          const juce::String& name,
+                          juce::NormalisableRange<float> range,
+                          const juce::String& label,
+                          float defaultValueInRange = 0.0f);
+
+    ~VK_NewFloatParameter() override;
+
+    /** A plain load: Miradel reads Mute Mid once per sample on the audio thread. */
+    float getValue() const override { return value.load (std::memory_order_relaxed); }
+    void setValue (float newValue) override;
+    float getDefaultValue() const override;
+    juce::String getName (int maximumStringLength) const override;
+    juce::String getLabel() const override;
+    juce::String getText (float normalisedValue, int maximumStringLength) const override;
+    float getValueForText (const juce::String& text) const override;
+    bool isMetaParameter() const override { return false; }
+
+    /** The value in range units; a value that is not a number reads as the range start. */
+    float denormalise (float normalisedValue) const noexcept;
+
+    const juce::NormalisableRange<float>& getRange() const noexcept { return range; }
+
+    /** The texts of the Frequency steps, "12Hz" to "1kHz". */
+    const juce::StringArray frequencyLabels;
+    /** The texts of Tarnvel's slope steps, "6dB" to "24dB". */
+    const juce::StringArray slopeLabels;
+
+private:
+    enum class Role
+    {
+        onOffSwitch,
+        type,
+        frequency,
+        slope,
+        other
+    };
+
+    static Role roleFor (const juce::String& kind, const ParameterVariant& variant);
+    int toSetting (float valueInRange) const noexcept;
+    juce::String fallbackText (float valueInRange) const;
+    void hiResTimerCallback() override;
+
+    VK_AudioProcessor& owner;
+    const ParameterVariant& variant;
+    const juce::NormalisableRange<float> range;
+    const float defaultValue;
+    std::atomic<float> value { 0.0f };
+    const juce::String nameCopy;
+    const juce::String labelCopy;
+    const juce::String kind;
+    const Role role;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VK_NewFloatParameter)
+};
+
+} // namespace veskon

@@ -1,0 +1,149 @@
+#include "MiradelAudioProcessor.h"
+
+#include <cmath>
+
+namespace
+{
+const veskon::ProductInfo miradelProduct { "Miradel", 0x566B4D72 /* 'VkMr' */, "Miradel_Preset", veskon::miradelParameterVariant };
+
+// Until the host announces its block size, pieces of this size keep a
+// block step safe.
+constexpr int workBufferSizeBeforePrepare = 512;
+} // namespace
+
+MiradelAudioProcessor::MiradelAudioProcessor()
+    : VK_AudioProcessor (miradelProduct,
+                         BusesProperties()
+                             .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+                             .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+      midBuffer (1, workBufferSizeBeforePrepare),
+      sideBuffer (1, workBufferSizeBeforePrepare)
+{
+    muteMidParameter = &addVeskonParameter ("SOLO", "Mute Mid", { 0.0f, 1.0f });
+    typeParameter = &addVeskonParameter ("FTYPE", "Type", { 0.0f, 1.0f });
+    frequencyParameter = &addVeskonParameter ("FFREQ", "Frequency", { 0.0f, (float) (numFrequencies - 1) });
+    slopeParameter = &addVeskonParameter ("FSLOPE", "Slope", { 0.0f, 1.0f });
+    applyParameterDefaults();
+
+    loadSettingsAndDefaultPreset();
+}
+
+MiradelAudioProcessor::~MiradelAudioProcessor() = default;
+
+bool MiradelAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    const auto output = layouts.getMainOutputChannelSet();
+    return output == juce::AudioChannelSet::stereo() && layouts.getMainInputChannelSet() == output;
+}
+
+juce::AudioProcessorEditor* MiradelAudioProcessor::createEditor()
+{
+    return new juce::GenericAudioProcessorEditor (*this);
+}
+
+void MiradelAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
+{
+    const int size = juce::jmax (1, maximumExpectedSamplesPerBlock);
+    midBuffer.setSize (1, size);
+    sideBuffer.setSize (1, size);
+
+    prepareFilterState (sampleRate);
+}
+
+void MiradelAudioProcessor::handSettingsToDesigns (double sampleRate, int order, float cutoffHz) noexcept
+{
+    filterParams[0] = sampleRate;
+    filterParams[1] = (double) order;
+    filterParams[2] = (double) cutoffHz;
+    besselDesign.setParams (filterParams);
+    butterworthDesign.setParams (filterParams);
+}
+
+void MiradelAudioProcessor::handPendingSettingsToDesigns (double sampleRate) noexcept
+{
+    // Clearing first means a change that lands while we read is kept for the next block.
+    if (! filtersDirty.exchange (false, std::memory_order_acquire))
+        return;
+
+    const int index = juce::jlimit (0, numFrequencies - 1, frequencyIndex.load (std::memory_order_relaxed));
+    handSettingsToDesigns (sampleRate, filterOrder.load (std::memory_order_relaxed), frequencyTable[(size_t) index]);
+}
+
+void MiradelAudioProcessor::restartFilters (double sampleRate)
+{
+    handSettingsToDesigns (sampleRate, 2, frequencyTable[0]);
+    handPendingSettingsToDesigns (sampleRate);
+}
+
+void MiradelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    juce::ScopedNoDenormals noDenormals;
+
+    const int numInputs = getTotalNumInputChannels();
+    const int numOutputs = juce::jmin (getTotalNumOutputChannels(), buffer.getNumChannels());
+    const int numSamples = buffer.getNumSamples();
+
+    for (int channel = juce::jmin (numInputs, 2); channel < numOutputs; ++channel)
+        buffer.clear (channel, 0, numSamples);
+
+    const bool stereo = numInputs == 2 && numOutputs == 2;
+    const bool monoToStereo = numInputs == 1 && numOutputs == 2;
+
+    if (monoToStereo && numSamples > 0)
+        buffer.copyFrom (1, 0, buffer, 0, 0, numSamples);
+
+    handPendingSettingsToDesigns (storedSampleRate);
+
+    if (! (stereo || monoToStereo))
+        return;
+
+    auto* left = buffer.getWritePointer (0);
+    auto* right = buffer.getWritePointer (1);
+
+    // A host may send more than it announced; the work buffers hold what it announced.
+    const int pieceSize = midBuffer.getNumSamples();
+
+    for (int start = 0; start < numSamples; start += pieceSize)
+        processMidSide (left + start, right + start, juce::jmin (pieceSize, numSamples - start));
+}
+
+void MiradelAudioProcessor::processMidSide (float* left, float* right, int numSamples) noexcept
+{
+    auto* mid = midBuffer.getWritePointer (0);
+    auto* side = sideBuffer.getWritePointer (0);
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        // Read per sample so side solo follows automation inside the block;
+        // NaN silences the mid as well.
+        const float muteMid = muteMidParameter->getValue();
+        mid[i] = muteMid < 1.0f ? (left[i] + right[i]) * 0.5f : 0.0f;
+        side[i] = (left[i] - right[i]) * 0.5f;
+    }
+
+    float* sideChannel[] = { side };
+
+    if (filterType.load (std::memory_order_relaxed) == 0)
+        butterworthDesign.process (numSamples, sideChannel);
+    else
+        besselDesign.process (numSamples, sideChannel);
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        left[i] = mid[i] + side[i];
+        right[i] = mid[i] - side[i];
+    }
+}
+
+void MiradelAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    const int numInputs = getTotalNumInputChannels();
+    const int numOutputs = juce::jmin (getTotalNumOutputChannels(), buffer.getNumChannels());
+    const int numSamples = buffer.getNumSamples();
+
+    for (int channel = numInputs; channel < numOutputs; ++channel)
+        buffer.clear (channel, 0, numSamples);
+
+    if (numInputs == 1 && numOutputs == 2 && numSamples > 0)
+        buffer.copyFrom (1, 0, buffer, 0, 0, numSamples);
+}

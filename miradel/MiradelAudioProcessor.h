@@ -1,0 +1,53 @@
+#pragma once
+
+#include "Dsp.h"
+#include "VK_AudioProcessor.h"
+
+/** Miradel: high-passes the side (L - R) of a stereo signal and leaves the mid alone.
+
+    Both filter designs receive every change of settings and glide to it over
+    1024 samples; Type only selects which one filters the side. Mute Mid is
+    read for every sample so that side solo follows automation exactly.
+*/
+class MiradelAudioProcessor : public veskon::VK_AudioProcessor
+{
+public:
+    MiradelAudioProcessor();
+    ~MiradelAudioProcessor() override;
+
+    void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using juce::AudioProcessor::processBlock;
+    using juce::AudioProcessor::processBlockBypassed;
+
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+    juce::AudioProcessorEditor* createEditor() override;
+
+    static constexpr int transitionSamples = 1024;
+
+    using ButterworthDesign = Dsp::SmoothedFilterDesign<Dsp::Butterworth::Design::HighPass<4>, 1, Dsp::DirectFormII>;
+    using BesselDesign = Dsp::SmoothedFilterDesign<Dsp::Bessel::Design::HighPass<4>, 1, Dsp::DirectFormII>;
+
+    const ButterworthDesign& getButterworthDesign() const noexcept { return butterworthDesign; }
+    const BesselDesign& getBesselDesign() const noexcept { return besselDesign; }
+
+    veskon::VK_NewFloatParameter* muteMidParameter = nullptr;
+    veskon::VK_NewFloatParameter* typeParameter = nullptr;
+    veskon::VK_NewFloatParameter* frequencyParameter = nullptr;
+    veskon::VK_NewFloatParameter* slopeParameter = nullptr;
+
+private:
+    void restartFilters (double sampleRate) override;
+    void handSettingsToDesigns (double sampleRate, int order, float cutoffHz) noexcept;
+    void handPendingSettingsToDesigns (double sampleRate) noexcept;
+    void processMidSide (float* left, float* right, int numSamples) noexcept;
+
+    Dsp::Params filterParams;
+    BesselDesign besselDesign { transitionSamples };
+    ButterworthDesign butterworthDesign { transitionSamples };
+    juce::AudioBuffer<float> midBuffer, sideBuffer;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MiradelAudioProcessor)
+};

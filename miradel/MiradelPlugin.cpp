@@ -1,0 +1,6 @@
+#include "MiradelAudioProcessor.h"
+
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new MiradelAudioProcessor();
+}

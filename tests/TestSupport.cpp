@@ -1,0 +1,72 @@
+#include "TestSupport.h"
+
+#include <cmath>
+#include <new>
+
+namespace testing_support
+{
+
+int threadAllocationCount();
+int threadFreeCount();
+
+
+ScopedAllocationCounter::ScopedAllocationCounter()
+    : allocationsAtStart (threadAllocationCount()), freesAtStart (threadFreeCount())
+{
+}
+
+ScopedAllocationCounter::~ScopedAllocationCounter() = default;
+
+int ScopedAllocationCounter::allocations() const { return threadAllocationCount() - allocationsAtStart; }
+int ScopedAllocationCounter::frees() const { return threadFreeCount() - freesAtStart; }
+
+std::vector<float> makeNoise (int numSamples, juce::uint32 seed, float amplitude)
+{
+    juce::Random random ((juce::int64) seed);
+    std::vector<float> samples ((size_t) numSamples);
+
+    for (auto& sample : samples)
+        sample = (random.nextFloat() * 2.0f - 1.0f) * amplitude;
+
+    return samples;
+}
+
+double measureGainDb (const MonoProcess& process, double sampleRate, double frequency, double settleSeconds)
+{
+    constexpr int blockSize = 256;
+    const double twoPi = 2.0 * juce::MathConstants<double>::pi;
+    const auto settleSamples = (juce::int64) (settleSeconds * sampleRate);
+    const double cycles = std::ceil (frequency * 0.5) + 8.0;
+    const auto measureSamples = (juce::int64) std::llround (cycles * sampleRate / frequency);
+
+    double sumSin = 0.0, sumCos = 0.0;
+    juce::int64 position = 0;
+    std::vector<float> block (blockSize);
+
+    while (position < settleSamples + measureSamples)
+    {
+        const int n = (int) std::min<juce::int64> (blockSize, settleSamples + measureSamples - position);
+
+        for (int i = 0; i < n; ++i)
+            block[(size_t) i] = (float) std::sin (twoPi * frequency * (double) (position + i) / sampleRate);
+
+        process (block.data(), n);
+
+        for (int i = 0; i < n; ++i)
+        {
+            const auto index = position + i;
+            if (index < settleSamples)
+                continue;
+            const double phase = twoPi * frequency * (double) index / sampleRate;
+            sumSin += block[(size_t) i] * std::sin (phase);
+            sumCos += block[(size_t) i] * std::cos (phase);
+        }
+
+        position += n;
+    }
+
+    const double amplitude = 2.0 * std::sqrt (sumSin * sumSin + sumCos * sumCos) / (double) measureSamples;
+    return toDb (amplitude);
+}
+
+} // namespace testing_support

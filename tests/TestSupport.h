@@ -1,0 +1,41 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <functional>
+#include <vector>
+
+namespace testing_support
+{
+
+/** Counts heap allocations and frees made by this thread while it lives. */
+class ScopedAllocationCounter
+{
+public:
+    ScopedAllocationCounter();
+    ~ScopedAllocationCounter();
+
+    int allocations() const;
+    int frees() const;
+
+private:
+    int allocationsAtStart, freesAtStart;
+};
+
+/** False in sanitizer builds, whose allocator cannot be counted. */
+bool allocationsAreCounted();
+
+/** Deterministic white noise in -amplitude..amplitude. */
+std::vector<float> makeNoise (int numSamples, juce::uint32 seed, float amplitude = 0.5f);
+
+/** A block-processing function working in place on one channel. */
+using MonoProcess = std::function<void (float* samples, int numSamples)>;
+
+/** Gain in dB of `process` for a sine at `frequency`: the sine runs for
+    `settleSeconds`, then the amplitude of the output is measured by
+    correlation over a whole number of cycles. */
+double measureGainDb (const MonoProcess& process, double sampleRate, double frequency, double settleSeconds = 1.0);
+
+inline double toDb (double gain) { return 20.0 * std::log10 (gain); }
+
+} // namespace testing_support
