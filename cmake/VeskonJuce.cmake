@@ -57,5 +57,7 @@ function(veskon_link_juce_modules target visibility)
         target_link_libraries(${target} ${visibility} juce::${module})
     endforeach()
     target_link_libraries(${target} ${visibility} juce::juce_recommended_config_flags)
+    # Debian's JUCE decodes images with the system libpng and libjpeg.
+    target_link_libraries(${target} ${visibility} juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
     target_compile_definitions(${target} PUBLIC ${VESKON_JUCE_DEFINITIONS})
 endfunction()
