@@ -464,11 +464,15 @@ TEST (AllocationCounter, SeesTheAllocationsOfJuceBuffersAndPlainNew)
     if (! testing_support::allocationsAreCounted())
         GTEST_SKIP() << "sanitizer build";
 
+    // Escaped through a volatile, so the compiler cannot elide the allocations.
+    static void* volatile escaped;
     testing_support::ScopedAllocationCounter counter;
     {
         juce::AudioBuffer<float> buffer (2, 100);
+        escaped = buffer.getWritePointer (1);
         auto number = std::make_unique<int> (3);
+        escaped = number.get();
     }
-    EXPECT_GE (counter.allocations(), 2);
-    EXPECT_GE (counter.frees(), 2);
+    EXPECT_EQ (counter.allocations(), 2);
+    EXPECT_EQ (counter.frees(), 2);
 }
