@@ -2,6 +2,8 @@
 
 #include "HighPassDesign.h"
 
+#include <cmath>
+
 namespace Dsp
 {
 
@@ -10,6 +12,8 @@ class DirectFormII
 {
 public:
     void reset() noexcept { v1 = v2 = 0.0; }
+
+    bool isFinite() const noexcept { return std::isfinite (v1) && std::isfinite (v2); }
 
     double process (double input, const BiquadCoefficients& c) noexcept
     {

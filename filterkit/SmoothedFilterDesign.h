@@ -70,6 +70,8 @@ public:
         for (int channel = 0; channel < Channels; ++channel)
             for (int i = sample; i < numSamples; ++i)
                 channels[channel][i] = (Sample) processOne (channel, (double) channels[channel][i]);
+
+        clearNonFiniteMemory();
     }
 
 private:
@@ -102,6 +104,16 @@ private:
             return;
 
         designHighPass (DesignClass::prototype (order), currentParams[0], currentParams[2], cascade);
+    }
+
+    /** A NaN or infinity that reached the filter memory would recirculate for
+        ever; once the block is done, such memory starts again from silence. */
+    void clearNonFiniteMemory() noexcept
+    {
+        for (auto& channelState : state)
+            for (auto& stageState : channelState)
+                if (! stageState.isFinite())
+                    stageState.reset();
     }
 
     double processOne (int channel, double input) noexcept

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <complex>
+#include <limits>
 
 namespace
 {
@@ -335,4 +336,22 @@ TEST (FilterKit, ProcessingAllocatesNothing)
     design.setParams (makeParams (44100.0, 4.0, 1000.0));
     processWith (design) (samples.data(), (int) samples.size());
     EXPECT_EQ (counter.allocations(), 0);
+}
+
+TEST (FilterKit, RecoversFromNonFiniteInputWithinOneBlock)
+{
+    for (float poison : { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity() })
+    {
+        SCOPED_TRACE (poison);
+        BesselHighPass design (1024);
+        design.setParams (makeParams (48000.0, 4.0, 100.0));
+        auto block = testing_support::makeNoise (256, 3);
+        block[255] = poison;
+        processWith (design) (block.data(), 256);
+
+        auto next = testing_support::makeNoise (256, 4);
+        processWith (design) (next.data(), 256);
+        for (float sample : next)
+            ASSERT_TRUE (std::isfinite (sample));
+    }
 }

@@ -457,15 +457,16 @@ TEST_F (MiradelProcessor, BlockStepAllocatesNothing)
     processor.processBlock (longBlock, midi);
     EXPECT_EQ (counter.allocations(), 0);
     EXPECT_EQ (counter.frees(), 0);
+    EXPECT_EQ (counter.locks(), 0);
 }
 
-TEST (AllocationCounter, SeesTheAllocationsOfJuceBuffersAndPlainNew)
+TEST (AllocationCounter, SeesAllocationsOfJuceBuffersAndPlainNewAndMutexLocks)
 {
     if (! testing_support::allocationsAreCounted())
         GTEST_SKIP() << "sanitizer build";
 
     // Escaped through a volatile, so the compiler cannot elide the allocations.
-    static void* volatile escaped;
+    [[maybe_unused]] static void* volatile escaped;
     testing_support::ScopedAllocationCounter counter;
     {
         juce::AudioBuffer<float> buffer (2, 100);
@@ -475,4 +476,10 @@ TEST (AllocationCounter, SeesTheAllocationsOfJuceBuffersAndPlainNew)
     }
     EXPECT_EQ (counter.allocations(), 2);
     EXPECT_EQ (counter.frees(), 2);
+
+    juce::CriticalSection section;
+    {
+        const juce::ScopedLock lock (section);
+    }
+    EXPECT_EQ (counter.locks(), 1);
 }

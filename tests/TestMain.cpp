@@ -2,6 +2,8 @@
 #include <juce_events/juce_events.h>
 
 #include <cstddef>
+#include <dlfcn.h>
+#include <pthread.h>
 
 // Every test program counts this thread's heap traffic, so a test can prove
 // that an audio block step allocates nothing. JUCE's buffers use malloc
@@ -24,10 +26,12 @@ namespace
 {
     thread_local int allocationCount = 0;
     thread_local int freeCount = 0;
+    thread_local int lockCount = 0;
 }
 
 int threadAllocationCount() { return allocationCount; }
 int threadFreeCount() { return freeCount; }
+int threadLockCount() { return lockCount; }
 bool allocationsAreCounted() { return VESKON_COUNT_ALLOCATIONS != 0; }
 } // namespace testing_support
 
@@ -81,7 +85,25 @@ void free (void* memory)
         ++testing_support::freeCount;
     __libc_free (memory);
 }
+
+// Blocking mutex locks are counted too (JUCE's CriticalSection and std::mutex
+// both end here); the real function is looked up before main starts.
+using MutexLockFunction = int (*) (pthread_mutex_t*);
+
+static MutexLockFunction realMutexLock()
+{
+    static const auto function = (MutexLockFunction) dlsym (RTLD_NEXT, "pthread_mutex_lock");
+    return function;
 }
+
+int pthread_mutex_lock (pthread_mutex_t* mutex)
+{
+    ++testing_support::lockCount;
+    return realMutexLock() (mutex);
+}
+}
+
+[[maybe_unused]] static const bool mutexLockResolved = realMutexLock() != nullptr;
 #endif
 
 int main (int argc, char** argv)

@@ -8,10 +8,11 @@ namespace testing_support
 
 int threadAllocationCount();
 int threadFreeCount();
+int threadLockCount();
 
 
 ScopedAllocationCounter::ScopedAllocationCounter()
-    : allocationsAtStart (threadAllocationCount()), freesAtStart (threadFreeCount())
+    : allocationsAtStart (threadAllocationCount()), freesAtStart (threadFreeCount()), locksAtStart (threadLockCount())
 {
 }
 
@@ -19,6 +20,7 @@ ScopedAllocationCounter::~ScopedAllocationCounter() = default;
 
 int ScopedAllocationCounter::allocations() const { return threadAllocationCount() - allocationsAtStart; }
 int ScopedAllocationCounter::frees() const { return threadFreeCount() - freesAtStart; }
+int ScopedAllocationCounter::locks() const { return threadLockCount() - locksAtStart; }
 
 std::vector<float> makeNoise (int numSamples, juce::uint32 seed, float amplitude)
 {

@@ -8,7 +8,8 @@
 namespace testing_support
 {
 
-/** Counts heap allocations and frees made by this thread while it lives. */
+/** Counts heap allocations, frees and blocking mutex locks made by this
+    thread while it lives: what an audio thread must never do. */
 class ScopedAllocationCounter
 {
 public:
@@ -17,9 +18,10 @@ public:
 
     int allocations() const;
     int frees() const;
+    int locks() const;
 
 private:
-    int allocationsAtStart, freesAtStart;
+    int allocationsAtStart, freesAtStart, locksAtStart;
 };
 
 /** False in sanitizer builds, whose allocator cannot be counted. */
