@@ -106,9 +106,23 @@ int pthread_mutex_lock (pthread_mutex_t* mutex)
 [[maybe_unused]] static const bool mutexLockResolved = realMutexLock() != nullptr;
 #endif
 
+// A plug-in's windows live in a host that handles X errors; without a window
+// manager (as under Xvfb) JUCE's requests for window-manager properties fail,
+// and libX11's default handler would end the process.
+static void installHostLikeXErrorHandler()
+{
+    using ErrorHandler = int (*) (void*, void*);
+    using SetErrorHandler = ErrorHandler (*) (ErrorHandler);
+
+    if (auto* x11 = dlopen ("libX11.so.6", RTLD_LAZY | RTLD_GLOBAL))
+        if (auto setErrorHandler = (SetErrorHandler) dlsym (x11, "XSetErrorHandler"))
+            setErrorHandler ([] (void*, void*) { return 0; });
+}
+
 int main (int argc, char** argv)
 {
     ::testing::InitGoogleTest (&argc, argv);
+    installHostLikeXErrorHandler();
     // Parameters and editors talk to the message manager.
     juce::ScopedJuceInitialiser_GUI juce;
     return RUN_ALL_TESTS();

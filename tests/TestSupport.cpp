@@ -3,6 +3,12 @@
 #include <cmath>
 #include <new>
 
+namespace juce
+{
+// JUCE's own message pump step; the public loop needs modal loops enabled.
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+} // namespace juce
+
 namespace testing_support
 {
 
@@ -69,6 +75,15 @@ double measureGainDb (const MonoProcess& process, double sampleRate, double freq
 
     const double amplitude = 2.0 * std::sqrt (sumSin * sumSin + sumCos * sumCos) / (double) measureSamples;
     return toDb (amplitude);
+}
+
+void pumpMessages (int milliseconds)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
+
+    while (juce::Time::getMillisecondCounter() < end)
+        if (! juce::dispatchNextMessageOnSystemQueue (true))
+            juce::Thread::sleep (1);
 }
 
 } // namespace testing_support

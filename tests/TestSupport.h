@@ -38,6 +38,9 @@ using MonoProcess = std::function<void (float* samples, int numSamples)>;
     correlation over a whole number of cycles. */
 double measureGainDb (const MonoProcess& process, double sampleRate, double frequency, double settleSeconds = 1.0);
 
+/** Runs the message loop on this (the message) thread for about `milliseconds`. */
+void pumpMessages (int milliseconds);
+
 inline double toDb (double gain) { return 20.0 * std::log10 (gain); }
 
 } // namespace testing_support
