@@ -1,0 +1,159 @@
+#include "TarnvelAudioProcessor.h"
+
+namespace
+{
+const veskon::ProductInfo tarnvelProduct { "Tarnvel", 0x566B5476 /* 'VkTv' */, "Tarnvel_Preset", veskon::tarnvelParameterVariant };
+
+constexpr float defaultSlopeSections = 2.0f;
+} // namespace
+
+TarnvelAudioProcessor::TarnvelAudioProcessor()
+    : VK_AudioProcessor (tarnvelProduct,
+                         BusesProperties()
+                             .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+                             .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
+{
+    bypassParameter = &addVeskonParameter ("FBYP", "Bypass", { 0.0f, 1.0f });
+    typeParameter = &addVeskonParameter ("FTYPE", "Type", { 0.0f, 1.0f });
+    frequencyParameter = &addVeskonParameter ("FFREQ", "Frequency", { 0.0f, (float) (numFrequencies - 1) });
+    slopeParameter = &addVeskonParameter ("FSLOPE", "Slope", { 1.0f, (float) maxSlopeSections }, defaultSlopeSections);
+    applyParameterDefaults();
+
+    loadSettingsAndDefaultPreset();
+}
+
+TarnvelAudioProcessor::~TarnvelAudioProcessor() = default;
+
+bool TarnvelAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    const auto output = layouts.getMainOutputChannelSet();
+
+    if (output != juce::AudioChannelSet::mono() && output != juce::AudioChannelSet::stereo())
+        return false;
+
+    return layouts.getMainInputChannelSet() == output;
+}
+
+juce::AudioProcessorEditor* TarnvelAudioProcessor::createEditor()
+{
+    return new juce::GenericAudioProcessorEditor (*this);
+}
+
+void TarnvelAudioProcessor::prepareToPlay (double sampleRate, int)
+{
+    prepareFilterState (sampleRate);
+}
+
+void TarnvelAudioProcessor::restartFilters (double sampleRate)
+{
+    for (auto& section : sections)
+        section.setSampleRate (sampleRate);
+
+    updateFilters();
+}
+
+void TarnvelAudioProcessor::updateFilters() noexcept
+{
+    // Clearing first means a change that lands while we read is kept for the next block.
+    if (! filtersDirty.exchange (false, std::memory_order_acquire))
+        return;
+
+    const int slope = slopeSections.load (std::memory_order_relaxed);
+
+    if (slope < 1 || slope > maxSlopeSections)
+        return;
+
+    const auto& qRow = qTable[filterType.load (std::memory_order_relaxed) != 0 ? 1 : 0][slope - 1];
+    const int index = juce::jlimit (0, numFrequencies - 1, frequencyIndex.load (std::memory_order_relaxed));
+    const auto cutoff = (double) frequencyTable[(size_t) index];
+
+    for (size_t s = 0; s < (size_t) maxSlopeSections; ++s)
+    {
+        sections[s].setHighPass (cutoff, (double) qRow[s]);
+        sections[s + maxSlopeSections].setHighPass (cutoff, (double) qRow[s]);
+    }
+}
+
+int TarnvelAudioProcessor::activeSections() const noexcept
+{
+    // Bounded so that a stray value can never index past the sections.
+    return juce::jlimit (0, maxSlopeSections, slopeSections.load (std::memory_order_relaxed));
+}
+
+void TarnvelAudioProcessor::processStereo (float* left, float* right, int numSamples) noexcept
+{
+    for (int i = 0; i < numSamples; ++i)
+    {
+        // Read for every sample, so a slope change reaches a running block at once.
+        const int active = activeSections();
+
+        for (int s = 0; s < active; ++s)
+        {
+            // Rounded to single precision between sections.
+            left[i] = (float) sections[(size_t) s].processSample ((double) left[i]);
+            right[i] = (float) sections[(size_t) (s + maxSlopeSections)].processSample ((double) right[i]);
+        }
+    }
+}
+
+void TarnvelAudioProcessor::processMono (float* samples, int numSamples) noexcept
+{
+    const int active = activeSections();
+
+    for (int i = 0; i < numSamples; ++i)
+        for (int s = 0; s < active; ++s)
+            samples[i] = (float) sections[(size_t) s].processSample ((double) samples[i]);
+}
+
+void TarnvelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    juce::ScopedNoDenormals noDenormals;
+
+    const int numInputs = getTotalNumInputChannels();
+    const int numOutputs = juce::jmin (getTotalNumOutputChannels(), buffer.getNumChannels());
+    const int numSamples = buffer.getNumSamples();
+
+    for (int channel = juce::jmin (numInputs, 2); channel < numOutputs; ++channel)
+        buffer.clear (channel, 0, numSamples);
+
+    if (numInputs == 1 && numOutputs == 2 && numSamples > 0)
+        buffer.copyFrom (1, 0, buffer, 0, 0, numSamples);
+
+    updateFilters();
+
+    // Read once: the whole block is either filtered or passed, and only an
+    // exact 0 filters, so automation between 0 and 1 counts as bypassed.
+    const float bypass = bypassParameter->getValue();
+
+    if (bypass != 0.0f || numSamples <= 0 || numOutputs < 1)
+        return;
+
+    if (numOutputs == 2 && (numInputs == 1 || numInputs == 2))
+        processStereo (buffer.getWritePointer (0), buffer.getWritePointer (1), numSamples);
+    else
+        processMono (buffer.getWritePointer (0), numSamples);
+
+    clearNonFiniteStates();
+}
+
+void TarnvelAudioProcessor::clearNonFiniteStates() noexcept
+{
+    // A NaN or infinity from the host would recirculate in the states for ever;
+    // once the block is done, such a section starts again from silence.
+    for (auto& section : sections)
+        if (! section.hasFiniteStates())
+            section.clearStates();
+}
+
+void TarnvelAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    const int numInputs = getTotalNumInputChannels();
+    const int numOutputs = juce::jmin (getTotalNumOutputChannels(), buffer.getNumChannels());
+    const int numSamples = buffer.getNumSamples();
+
+    for (int channel = numInputs; channel < numOutputs; ++channel)
+        buffer.clear (channel, 0, numSamples);
+
+    if (numInputs == 1 && numOutputs == 2 && numSamples > 0)
+        buffer.copyFrom (1, 0, buffer, 0, 0, numSamples);
+}

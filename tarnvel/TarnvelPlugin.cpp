@@ -1,0 +1,6 @@
+#include "TarnvelAudioProcessor.h"
+
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new TarnvelAudioProcessor();
+}
