@@ -1,4 +1,5 @@
 #include "MiradelAudioProcessor.h"
+#include "TarnvelAudioProcessor.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -127,5 +128,7 @@ TEST_P (Stress, AudioSurvivesConcurrentAutomationStateLocksAndEditor)
 INSTANTIATE_TEST_SUITE_P (
     Products,
     Stress,
-    ::testing::Values (StressCase { "Miradel", [] { return std::make_unique<MiradelAudioProcessor>(); }, 2 }),
+    ::testing::Values (StressCase { "Miradel", [] { return std::make_unique<MiradelAudioProcessor>(); }, 2 },
+                       StressCase { "Tarnvel", [] { return std::make_unique<TarnvelAudioProcessor>(); }, 2 },
+                       StressCase { "Tarnvel", [] { return std::make_unique<TarnvelAudioProcessor>(); }, 1 }),
     [] (const auto& testInfo) { return std::string (testInfo.param.name) + std::to_string (testInfo.param.numChannels); });
