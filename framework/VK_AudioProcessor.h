@@ -143,6 +143,10 @@ protected:
 
 private:
     void setAndNotify (VK_NewFloatParameter& parameter, float value);
+    void setPresetName (const juce::String& newName);
+    bool isStateRootName (const juce::XmlElement& element) const;
+    /** The parameter's name with every space removed ("Mute Mid" -> "MuteMid"). */
+    static juce::String getStateAttributeName (const VK_NewFloatParameter& parameter);
 
     const ProductInfo& product;
     juce::Array<VK_NewFloatParameter*> veskonParameters;

@@ -1,29 +1,234 @@
 #include "VK_AudioProcessor.h"
+#include "VK_XmlReading.h"
+
+#include <cmath>
+#include <cstring>
+#include <limits>
 
 // State chunk, state element and default preset.
 
 namespace veskon
 {
 
-void VK_AudioProcessor::getStateInformation (juce::MemoryBlock&)
+namespace
 {
+constexpr juce::uint32 stateChunkMagic = 0x21324356;
+constexpr int stateChunkHeaderSize = 8;
+
+/** A restore this soon after setStateInformation came from the host, so it may set the editor size. */
+constexpr juce::uint32 hostRestoreWindowMs = 199;
+
+const char* const initPresetName = "00 - INIT";
+
+/** Strict UTF-8 (no overlong forms, surrogates or code points past U+10FFFF).
+    JUCE's decoder reads past the end of a truncated sequence, so nothing that
+    fails this check reaches it. */
+bool isValidUtf8 (const juce::uint8* text, size_t numBytes) noexcept
+{
+    size_t i = 0;
+
+    while (i < numBytes)
+    {
+        const auto lead = text[i];
+
+        if (lead < 0x80)
+        {
+            ++i;
+            continue;
+        }
+
+        if (lead < 0xc2 || lead > 0xf4)
+            return false;
+
+        const size_t length = lead < 0xe0 ? 2 : (lead < 0xf0 ? 3 : 4);
+
+        // The second byte's range rules out overlong forms, surrogates and
+        // code points past U+10FFFF.
+        const juce::uint8 secondMin = lead == 0xe0 ? 0xa0 : (lead == 0xf0 ? 0x90 : 0x80);
+        const juce::uint8 secondMax = lead == 0xed ? 0x9f : (lead == 0xf4 ? 0x8f : 0xbf);
+
+        if (numBytes - i < length || text[i + 1] < secondMin || text[i + 1] > secondMax)
+            return false;
+
+        for (size_t k = 2; k < length; ++k)
+            if ((text[i + k] & 0xc0) != 0x80)
+                return false;
+
+        i += length;
+    }
+
+    return true;
 }
 
-void VK_AudioProcessor::setStateInformation (const void*, int)
+/** Reads the framework's XML-in-binary chunk without trusting its length field. */
+std::unique_ptr<juce::XmlElement> parseStateChunk (const void* data, int sizeInBytes)
 {
+    if (data == nullptr || sizeInBytes <= stateChunkHeaderSize)
+        return {};
+
+    const auto* bytes = static_cast<const juce::uint8*> (data);
+
+    if (juce::ByteOrder::littleEndianInt (bytes) != stateChunkMagic)
+        return {};
+
+    const auto declaredLength = (juce::int32) juce::ByteOrder::littleEndianInt (bytes + 4);
+
+    if (declaredLength <= 0)
+        return {};
+
+    const auto* text = bytes + stateChunkHeaderSize;
+    auto length = (size_t) juce::jmin (sizeInBytes - stateChunkHeaderSize, (int) declaredLength);
+
+    // The text ends at a zero byte, as it would for the framework's own reader.
+    if (const auto* zero = std::memchr (text, 0, length))
+        length = (size_t) (static_cast<const juce::uint8*> (zero) - text);
+
+    if (length == 0 || ! isValidUtf8 (text, length))
+        return {};
+
+    return parseXmlDocument (juce::String::fromUTF8 (reinterpret_cast<const char*> (text), (int) length));
 }
 
-void VK_AudioProcessor::applyStateXml (const juce::XmlElement&)
+/** The decimal text of a normalised value. JUCE's formatting writes whole
+    numbers as "0.0" and enough digits to read back the same float; only NaN
+    is spelt out here, because JUCE converts it to int first. */
+void setValueAttribute (juce::XmlElement& element, const juce::String& name, float value)
 {
+    if (std::isnan (value))
+        element.setAttribute (name, "nan");
+    else
+        element.setAttribute (name, (double) value);
+}
+
+/** A decimal read from a state narrowed to float; a finite number beyond the
+    float range saturates (converting it directly is undefined). */
+float narrowToFloat (double value) noexcept
+{
+    constexpr auto largest = (double) std::numeric_limits<float>::max();
+
+    if (std::isfinite (value))
+        return (float) juce::jlimit (-largest, largest, value);
+
+    return (float) value;
+}
+/** The first "00 - INIT.vkp" in an immediate subfolder of the presets folder.
+    The folder's own files and deeper folders do not count; hidden folders do,
+    in the order the file system lists them. */
+juce::File findInitPresetFile (const juce::File& presetsFolder)
+{
+    if (! presetsFolder.isDirectory())
+        return {};
+
+    for (const auto& folder : juce::RangedDirectoryIterator (presetsFolder, false, "*", juce::File::findDirectories))
+        for (const auto& entry : juce::RangedDirectoryIterator (folder.getFile(), false, "*.vkp", juce::File::findFiles))
+            if (entry.getFile().getFileNameWithoutExtension() == initPresetName)
+                return entry.getFile();
+
+    return {};
+}
+} // namespace
+
+juce::String VK_AudioProcessor::getStateAttributeName (const VK_NewFloatParameter& parameter)
+{
+    return parameter.name.removeCharacters (" ");
+}
+
+void VK_AudioProcessor::setPresetName (const juce::String& newName)
+{
+    const juce::ScopedLock lock (presetNameLock);
+    presetName = newName;
+}
+
+bool VK_AudioProcessor::isStateRootName (const juce::XmlElement& element) const
+{
+    return element.getTagName().equalsIgnoreCase (product.stateRootName);
+}
+
+void VK_AudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    if (const auto element = createStateXml())
+        copyXmlToBinary (*element, destData);
+}
+
+void VK_AudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    lastStateRestoreTime.store (juce::Time::getMillisecondCounter());
+
+    if (const auto element = parseStateChunk (data, sizeInBytes))
+        applyStateXml (*element);
 }
 
 std::unique_ptr<juce::XmlElement> VK_AudioProcessor::createStateXml() const
 {
-    return nullptr;
+    auto element = std::make_unique<juce::XmlElement> (product.stateRootName);
+    element->setAttribute ("presetName", getPresetName());
+    element->setAttribute ("majorVersion", 1);
+    element->setAttribute ("minorVersion", 3);
+    element->setAttribute ("revisionVersion", 0);
+
+    for (const auto* parameter : veskonParameters)
+        setValueAttribute (*element, getStateAttributeName (*parameter), parameter->getValue());
+
+    element->setAttribute ("CurrentWidth", currentWidth.load());
+    element->setAttribute ("CurrentHeight", currentHeight.load());
+    return element;
+}
+
+void VK_AudioProcessor::applyStateXml (const juce::XmlElement& element)
+{
+    // Before any check: even an element that is then ignored counts as a load.
+    stateAppliedBeforeFirstPrepare.store (firstPrepare.load());
+
+    if (! isStateRootName (element))
+        return;
+
+    setPresetName (element.getStringAttribute ("presetName"));
+
+    // majorVersion, minorVersion and revisionVersion are not read: every
+    // version is accepted and nothing depends on them.
+
+    // Only a host restore brings the editor size back, never a preset.
+    if (juce::Time::getMillisecondCounter() - lastStateRestoreTime.load() <= hostRestoreWindowMs)
+    {
+        const auto restoreSize = [&element] (const char* attributeName, std::atomic<int>& size)
+        {
+            const int value = element.getIntAttribute (attributeName, 0);
+
+            if (value >= 1)
+                size.store (value);
+        };
+
+        restoreSize ("CurrentWidth", currentWidth);
+        restoreSize ("CurrentHeight", currentHeight);
+    }
+
+    for (int index = 0; index < veskonParameters.size(); ++index)
+    {
+        auto& parameter = *veskonParameters.getUnchecked (index);
+        const auto attributeName = getStateAttributeName (parameter);
+
+        const double value = element.hasAttribute (attributeName) ? element.getDoubleAttribute (attributeName)
+                                                                  : (double) parameter.getDefaultValue();
+
+        if (index < maxParameters && lockedParameters[(size_t) index].load())
+            continue;
+
+        setAndNotify (parameter, narrowToFloat (value));
+    }
 }
 
 void VK_AudioProcessor::findInitPreset()
 {
+    const auto preset = findInitPresetFile (settings.presetsFolder);
+
+    setPresetName ({});
+
+    if (preset == juce::File())
+        return;
+
+    if (const auto element = parseXmlFile (preset))
+        if (isStateRootName (*element))
+            applyStateXml (*element);
 }
 
 } // namespace veskon

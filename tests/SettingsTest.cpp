@@ -1,0 +1,357 @@
+#include "SettingsRootFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace
+{
+using testing_support::SettingsRootFixture;
+
+constexpr juce::uint32 miradelCode = 0x566B4D72; // 'VkMr'
+constexpr juce::uint32 tarnvelCode = 0x566B5476; // 'VkTv'
+
+struct ProductNames
+{
+    const char* displayName;
+    juce::uint32 code;
+    const char* settingsRoot;
+};
+
+ProductNames namesOf (const juce::String& product)
+{
+    if (product == "Tarnvel")
+        return { "Tarnvel", tarnvelCode, "VSKPLG_1449874550_Plugin_Settings" };
+
+    return { "Miradel", miradelCode, "VSKPLG_1449872754_Plugin_Settings" };
+}
+
+/** The folders and flags that a settings file holds. */
+struct SettingsValues
+{
+    juce::String presetsPath, samplesPath, settingsPath, irFilesPath;
+    bool newsfeedDisabled = false;
+    bool usingLegacyParameters = false;
+    /** The written child element, e.g. <CUSTOM_SETTINGS a="1"/>; empty for none. */
+    juce::String customChild;
+};
+
+/** The exact text of a settings file as the writer lays it out: the
+    declaration, CR LF line ends, and a new line after each attribute that
+    takes the line past 60 characters. The folders under the test root are
+    long enough that each path attribute ends its line. */
+juce::String expectedFileText (const ProductNames& names, const SettingsValues& values)
+{
+    const juce::String rootName (names.settingsRoot);
+    const auto newLine = "\r\n" + juce::String::repeatedString (" ", rootName.length() + 1);
+    const auto flag = [] (bool on) { return on ? "\"1\"" : "\"0\""; };
+
+    auto text = juce::String ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n")
+                + "<" + rootName + " pluginName=\"" + names.displayName + "\" settingsVersion=\"3\""
+                + " presetsPath=\"" + values.presetsPath + "\""
+                + newLine + " samplesPath=\"" + values.samplesPath + "\""
+                + newLine + " settingsPath=\"" + values.settingsPath + "\""
+                + newLine + " irFilesPath=\"" + values.irFilesPath + "\""
+                + newLine + " newsfeedDisabled=" + flag (values.newsfeedDisabled)
+                + " usingLegacyParameters=" + flag (values.usingLegacyParameters);
+
+    if (values.customChild.isEmpty())
+        return text + "/>\r\n";
+
+    return text + ">\r\n  " + values.customChild + "\r\n</" + rootName + ">\r\n";
+}
+
+juce::String customSettingsAsText (const juce::NamedValueSet& settings)
+{
+    juce::StringArray pairs;
+
+    for (const auto& entry : settings)
+        pairs.add (entry.name.toString() + "=" + entry.value.toString());
+
+    return pairs.joinIntoString (";");
+}
+
+enum class FileAfterLoading
+{
+    unchanged,
+    rewritten
+};
+
+struct SettingsFileCase
+{
+    const char* description;
+    const char* product;  // whose settings are loaded
+    const char* fileName; // in the default settings folder; nullptr: no file
+    const char* content;  // "{root}" stands for the test's root folder
+    // Expected members; a null path means the product's default folder.
+    const char* presetsPath;
+    const char* samplesPath;
+    const char* settingsPath;
+    const char* irFilesPath;
+    int loadedSettingsVersion;
+    bool newsfeedDisabled;
+    bool usingLegacyParameters;
+    const char* customSettings; // "name=value;..." in list order
+    FileAfterLoading fileAfter;
+    const char* customChildWritten;
+};
+
+std::ostream& operator<< (std::ostream& stream, const SettingsFileCase& settingsCase)
+{
+    return stream << settingsCase.description;
+}
+
+const SettingsFileCase settingsFileCases[] = {
+    { "MissingFileIsWrittenWithDefaults", "Miradel", nullptr, nullptr,
+      nullptr, nullptr, nullptr, nullptr, 3, false, false, "", FileAfterLoading::rewritten, "" },
+
+    { "Version2IsReadAndRewrittenAsVersion3", "Miradel", "Miradel.vks",
+      R"(<?xml version="1.0" encoding="UTF-8"?>
+<VSKPLG_1449872754_Plugin_Settings pluginName="Miradel" settingsVersion="2"
+  presetsPath="{root}/Elsewhere/Presets/" samplesPath="{root}/Elsewhere/Samples/"
+  settingsPath="{root}/Veskon/Settings/" irFilesPath="{root}/Elsewhere/IRs/"
+  newsfeedDisabled="1" usingLegacyParameters="1"/>)",
+      "{root}/Elsewhere/Presets/", "{root}/Elsewhere/Samples/", nullptr, "{root}/Elsewhere/IRs/",
+      2, true, true, "", FileAfterLoading::rewritten, "" },
+
+    { "NoVersionIsReadAsZeroAndRewritten", "Miradel", "Miradel.vks",
+      R"(<VSKPLG_1449872754_Plugin_Settings pluginName="Miradel" presetsPath="{root}/Elsewhere/Presets/"/>)",
+      "{root}/Elsewhere/Presets/", nullptr, nullptr, nullptr, 0, false, false, "", FileAfterLoading::rewritten, "" },
+
+    { "MiradelFileCopiedAsTarnvelsIsLeftAlone", "Tarnvel", "Tarnvel.vks",
+      R"(<VSKPLG_1449872754_Plugin_Settings pluginName="Miradel" settingsVersion="2" presetsPath="{root}/Elsewhere/Presets/"/>)",
+      nullptr, nullptr, nullptr, nullptr, 3, false, false, "", FileAfterLoading::unchanged, "" },
+
+    { "OlderRootNameIsDeletedAndReplacedByDefaults", "Miradel", "Miradel.vks",
+      R"(<1449872754_Plugin_Settings pluginName="Miradel" settingsVersion="3" presetsPath="{root}/Elsewhere/Presets/"/>)",
+      nullptr, nullptr, nullptr, nullptr, 3, false, false, "", FileAfterLoading::rewritten, "" },
+
+    { "OlderRootNameOfTheOtherProductIsLeftAlone", "Tarnvel", "Tarnvel.vks",
+      R"(<1449872754_Plugin_Settings pluginName="Miradel" settingsVersion="2"/>)",
+      nullptr, nullptr, nullptr, nullptr, 3, false, false, "", FileAfterLoading::unchanged, "" },
+
+    { "LowerCaseRootIsAccepted", "Miradel", "Miradel.vks",
+      R"(<vskplg_1449872754_plugin_settings pluginName="Miradel" settingsVersion="3" presetsPath="{root}/Elsewhere/Presets/"/>)",
+      "{root}/Elsewhere/Presets/", nullptr, nullptr, nullptr, 3, false, false, "", FileAfterLoading::unchanged, "" },
+
+    { "LowerCasePluginNameIsIgnored", "Miradel", "Miradel.vks",
+      R"(<VSKPLG_1449872754_Plugin_Settings pluginName="miradel" settingsVersion="2" presetsPath="{root}/Elsewhere/Presets/"/>)",
+      nullptr, nullptr, nullptr, nullptr, 3, false, false, "", FileAfterLoading::unchanged, "" },
+
+    { "MissingPluginNameIsIgnored", "Miradel", "Miradel.vks",
+      R"(<VSKPLG_1449872754_Plugin_Settings settingsVersion="1" presetsPath="{root}/Elsewhere/Presets/"/>)",
+      nullptr, nullptr, nullptr, nullptr, 3, false, false, "", FileAfterLoading::unchanged, "" },
+
+    { "AttributeNamesAreComparedExactly", "Miradel", "Miradel.vks",
+      R"(<VSKPLG_1449872754_Plugin_Settings pluginName="Miradel" settingsVersion="3" PresetsPath="{root}/Elsewhere/Presets/" NewsfeedDisabled="1"/>)",
+      nullptr, nullptr, nullptr, nullptr, 3, false, false, "", FileAfterLoading::unchanged, "" },
+
+    { "EmptyPresetsPathIsKept", "Miradel", "Miradel.vks",
+      R"(<VSKPLG_1449872754_Plugin_Settings pluginName="Miradel" settingsVersion="3" presetsPath=""/>)",
+      "", nullptr, nullptr, nullptr, 3, false, false, "", FileAfterLoading::unchanged, "" },
+
+    { "SettingsPathElsewhereIsReadAndTheFileStays", "Miradel", "Miradel.vks",
+      R"(<VSKPLG_1449872754_Plugin_Settings pluginName="Miradel" settingsVersion="3" settingsPath="{root}/Other/Settings/"/>)",
+      nullptr, nullptr, "{root}/Other/Settings/", nullptr, 3, false, false, "", FileAfterLoading::unchanged, "" },
+
+    { "CustomSettingsAreKeptInOrder", "Miradel", "Miradel.vks",
+      R"(<VSKPLG_1449872754_Plugin_Settings pluginName="Miradel" settingsVersion="2"><Custom_Settings a="1" b="x"/></VSKPLG_1449872754_Plugin_Settings>)",
+      nullptr, nullptr, nullptr, nullptr, 2, false, false, "a=1;b=x", FileAfterLoading::rewritten, R"(<CUSTOM_SETTINGS a="1" b="x"/>)" },
+
+    { "FlagSkipsLeadingBlanks", "Miradel", "Miradel.vks",
+      R"(<VSKPLG_1449872754_Plugin_Settings pluginName="Miradel" settingsVersion="3" newsfeedDisabled="  yes" usingLegacyParameters="no"/>)",
+      nullptr, nullptr, nullptr, nullptr, 3, true, false, "", FileAfterLoading::unchanged, "" },
+
+    { "FlagsTakeTheirFirstCharacter", "Tarnvel", "Tarnvel.vks",
+      R"(<VSKPLG_1449874550_Plugin_Settings pluginName="Tarnvel" settingsVersion="3" newsfeedDisabled="True" usingLegacyParameters="0 but 1"/>)",
+      nullptr, nullptr, nullptr, nullptr, 3, true, false, "", FileAfterLoading::unchanged, "" },
+
+    { "NotXmlIsLeftAlone", "Miradel", "Miradel.vks",
+      "pluginName=\"Miradel\" settingsVersion=\"2\" <<< not XML",
+      nullptr, nullptr, nullptr, nullptr, 3, false, false, "", FileAfterLoading::unchanged, "" },
+
+    { "TruncatedXmlIsLeftAlone", "Miradel", "Miradel.vks",
+      R"(<VSKPLG_1449872754_Plugin_Settings pluginName="Miradel" settingsVersion="2" presetsPath="{root}/Else)",
+      nullptr, nullptr, nullptr, nullptr, 3, false, false, "", FileAfterLoading::unchanged, "" },
+
+    { "FileCutBetweenAttributesIsLeftAlone", "Miradel", "Miradel.vks",
+      R"(<VSKPLG_1449872754_Plugin_Settings pluginName="Miradel" settingsVersion="2" presetsPath="{root}/Elsewhere/Presets/" )",
+      nullptr, nullptr, nullptr, nullptr, 3, false, false, "", FileAfterLoading::unchanged, "" },
+
+    // JUCE's reader expands this entity until the stack overflows.
+    { "DocumentTypeIsLeftAlone", "Miradel", "Miradel.vks",
+      R"(<!DOCTYPE z [p q <!ENTITY a "xxx&a;">]><VSKPLG_1449872754_Plugin_Settings pluginName="Miradel" settingsVersion="2" presetsPath="&a;"/>)",
+      nullptr, nullptr, nullptr, nullptr, 3, false, false, "", FileAfterLoading::unchanged, "" },
+
+    { "EmptyFileIsLeftAlone", "Miradel", "Miradel.vks", "",
+      nullptr, nullptr, nullptr, nullptr, 3, false, false, "", FileAfterLoading::unchanged, "" },
+
+    { "ForeignRootIsLeftAlone", "Miradel", "Miradel.vks",
+      R"(<Miradel_Preset pluginName="Miradel" settingsVersion="1"/>)",
+      nullptr, nullptr, nullptr, nullptr, 3, false, false, "", FileAfterLoading::unchanged, "" },
+};
+
+class SettingsFile : public SettingsRootFixture,
+                     public ::testing::WithParamInterface<SettingsFileCase>
+{
+protected:
+    juce::String withRoot (const juce::String& text) const { return text.replace ("{root}", rootPath()); }
+
+    juce::String expectedPath (const char* path, const juce::String& defaultPath) const
+    {
+        return path == nullptr ? defaultPath : withRoot (path);
+    }
+};
+
+TEST_P (SettingsFile, MembersAfterLoadingAndTheFileOnDisk)
+{
+    const auto& settingsCase = GetParam();
+    const auto names = namesOf (settingsCase.product);
+    const auto product = juce::String (names.displayName);
+    ASSERT_TRUE (settingsFolder().createDirectory());
+
+    const auto file = settingsFolder().getChildFile (juce::String (names.displayName) + ".vks");
+    juce::String contentWritten;
+
+    if (settingsCase.fileName != nullptr)
+    {
+        contentWritten = withRoot (settingsCase.content);
+        ASSERT_TRUE (settingsFolder().getChildFile (settingsCase.fileName).replaceWithText (contentWritten, false, false, nullptr));
+    }
+
+    veskon::PluginSettings settings (names.displayName, names.code);
+    settings.loadSettings();
+
+    const auto makerFolder = rootPath() + "/Veskon";
+    EXPECT_EQ (settings.rootFolder, rootPath());
+    EXPECT_EQ (settings.defaultSettingsFolder, makerFolder + "/Settings/");
+    EXPECT_EQ (settings.defaultPresetsFolder, makerFolder + "/Presets/" + product + "/");
+    EXPECT_EQ (settings.defaultSamplesFolder, makerFolder + "/Samples/" + product + "/");
+    EXPECT_EQ (settings.defaultIrFilesFolder, makerFolder + "/IRs/" + product + "/");
+    EXPECT_EQ (settings.settingsFileName, product + ".vks");
+
+    SettingsValues expected;
+    expected.presetsPath = expectedPath (settingsCase.presetsPath, settings.defaultPresetsFolder);
+    expected.samplesPath = expectedPath (settingsCase.samplesPath, settings.defaultSamplesFolder);
+    expected.settingsPath = expectedPath (settingsCase.settingsPath, settings.defaultSettingsFolder);
+    expected.irFilesPath = expectedPath (settingsCase.irFilesPath, settings.defaultIrFilesFolder);
+    expected.newsfeedDisabled = settingsCase.newsfeedDisabled;
+    expected.usingLegacyParameters = settingsCase.usingLegacyParameters;
+    expected.customChild = settingsCase.customChildWritten;
+
+    EXPECT_EQ (settings.presetsPath, expected.presetsPath);
+    EXPECT_EQ (settings.samplesPath, expected.samplesPath);
+    EXPECT_EQ (settings.settingsPath, expected.settingsPath);
+    EXPECT_EQ (settings.irFilesPath, expected.irFilesPath);
+    EXPECT_EQ (settings.loadedSettingsVersion, settingsCase.loadedSettingsVersion);
+    EXPECT_EQ (settings.newsfeedDisabled, settingsCase.newsfeedDisabled);
+    EXPECT_EQ (settings.usingLegacyParameters, settingsCase.usingLegacyParameters);
+    EXPECT_EQ (customSettingsAsText (settings.customSettings), juce::String (settingsCase.customSettings));
+
+    if (expected.presetsPath.isEmpty())
+        EXPECT_EQ (settings.presetsFolder, juce::File());
+    else
+        EXPECT_EQ (settings.presetsFolder, juce::File (expected.presetsPath));
+
+    ASSERT_TRUE (file.existsAsFile());
+
+    if (settingsCase.fileAfter == FileAfterLoading::unchanged)
+        EXPECT_EQ (file.loadFileAsString(), contentWritten);
+    else
+        EXPECT_EQ (file.loadFileAsString(), expectedFileText (names, expected));
+
+    // Nothing but the product's own file is written.
+    EXPECT_EQ (settingsFolder().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P (Files, SettingsFile, ::testing::ValuesIn (settingsFileCases), [] (const auto& testInfo) { return std::string (testInfo.param.description); });
+
+class SettingsStore : public SettingsRootFixture
+{
+};
+
+TEST_F (SettingsStore, MissingSettingsFolderWritesNothingAndKeepsDefaults)
+{
+    veskon::PluginSettings settings ("Miradel", miradelCode);
+    settings.loadSettings();
+
+    EXPECT_EQ (settings.presetsPath, rootPath() + "/Veskon/Presets/Miradel/");
+    EXPECT_EQ (settings.settingsPath, rootPath() + "/Veskon/Settings/");
+    EXPECT_EQ (settings.loadedSettingsVersion, 3);
+    EXPECT_FALSE (settings.newsfeedDisabled);
+    EXPECT_TRUE (allFilesBelowRoot().isEmpty());
+
+    settings.newsfeedDisabled = true;
+    settings.saveSettings();
+    EXPECT_TRUE (allFilesBelowRoot().isEmpty());
+}
+
+TEST_F (SettingsStore, SettingsPathElsewhereRedirectsSavesOnly)
+{
+    ASSERT_TRUE (settingsFolder().createDirectory());
+    const auto otherFolder = root.getChildFile ("Other").getChildFile ("Settings");
+    ASSERT_TRUE (otherFolder.createDirectory());
+
+    const auto defaultFile = settingsFolder().getChildFile ("Miradel.vks");
+    const juce::String content = "<VSKPLG_1449872754_Plugin_Settings pluginName=\"Miradel\" settingsVersion=\"3\" settingsPath=\""
+                                 + otherFolder.getFullPathName() + "/\"/>";
+    ASSERT_TRUE (defaultFile.replaceWithText (content, false, false, nullptr));
+
+    veskon::PluginSettings settings ("Miradel", miradelCode);
+    settings.loadSettings();
+    settings.newsfeedDisabled = true;
+    settings.saveSettings();
+
+    EXPECT_EQ (defaultFile.loadFileAsString(), content);
+
+    SettingsValues expected { settings.defaultPresetsFolder, settings.defaultSamplesFolder,
+                              otherFolder.getFullPathName() + "/", settings.defaultIrFilesFolder, true, false, {} };
+    EXPECT_EQ (otherFolder.getChildFile ("Miradel.vks").loadFileAsString(), expectedFileText (namesOf ("Miradel"), expected));
+
+    // Reading still uses the default folder.
+    veskon::PluginSettings reloaded ("Miradel", miradelCode);
+    reloaded.loadSettings();
+    EXPECT_FALSE (reloaded.newsfeedDisabled);
+}
+
+TEST_F (SettingsStore, SavedValuesAreReadBackByTheNextLoad)
+{
+    ASSERT_TRUE (settingsFolder().createDirectory());
+
+    veskon::PluginSettings settings ("Tarnvel", tarnvelCode);
+    settings.loadSettings();
+    settings.presetsPath = rootPath() + "/My Presets/";
+    settings.usingLegacyParameters = true;
+    settings.customSettings.set ("zeta", "last");
+    settings.customSettings.set ("alpha", "");
+    settings.saveSettings();
+
+    veskon::PluginSettings reloaded ("Tarnvel", tarnvelCode);
+    reloaded.loadSettings();
+    EXPECT_EQ (reloaded.presetsPath, rootPath() + "/My Presets/");
+    EXPECT_EQ (reloaded.presetsFolder, juce::File (rootPath() + "/My Presets"));
+    EXPECT_TRUE (reloaded.usingLegacyParameters);
+    EXPECT_FALSE (reloaded.newsfeedDisabled);
+    EXPECT_EQ (reloaded.loadedSettingsVersion, 3);
+    EXPECT_EQ (customSettingsAsText (reloaded.customSettings), "zeta=last;alpha=");
+}
+
+TEST_F (SettingsStore, ConstructingEachProductWritesItsOwnDefaultFile)
+{
+    ASSERT_TRUE (settingsFolder().createDirectory());
+
+    for (const auto& product : testing_support::allProducts())
+    {
+        SCOPED_TRACE (product.name);
+        const auto processor = product.create();
+        const auto& settings = processor->settings;
+
+        SettingsValues expected { settings.defaultPresetsFolder, settings.defaultSamplesFolder,
+                                  settings.defaultSettingsFolder, settings.defaultIrFilesFolder, false, false, {} };
+        EXPECT_EQ (settingsFolder().getChildFile (juce::String (product.name) + ".vks").loadFileAsString(),
+                   expectedFileText (namesOf (product.name), expected));
+        EXPECT_EQ (settings.presetsFolder, presetsFolder (product.name));
+    }
+}
+
+} // namespace
