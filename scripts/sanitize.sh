@@ -13,7 +13,7 @@ fuzz_seconds="${FUZZ_SECONDS:-60}"
 export CC=clang-14 CXX=clang++-14
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
+export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$root/tests/tsan.supp"
 
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer: whole test suite, fuzz targets"
 asan="$root/build-asan"
