@@ -91,7 +91,8 @@ std::unique_ptr<juce::XmlElement> parseStateChunk (const void* data, int sizeInB
 
 /** The decimal text of a normalised value. JUCE's formatting writes whole
     numbers as "0.0" and enough digits to read back the same float; only NaN
-    is spelt out here, because JUCE converts it to int first. */
+    is spelt out here, because JUCE casts the value to int first, which is
+    undefined for NaN. */
 void setValueAttribute (juce::XmlElement& element, const juce::String& name, float value)
 {
     if (std::isnan (value))
@@ -111,6 +112,7 @@ float narrowToFloat (double value) noexcept
 
     return (float) value;
 }
+
 /** The first "00 - INIT.vkp" in an immediate subfolder of the presets folder.
     The folder's own files and deeper folders do not count; hidden folders do,
     in the order the file system lists them. */

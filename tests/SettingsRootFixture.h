@@ -56,14 +56,15 @@ inline std::ostream& operator<< (std::ostream& stream, const ProductUnderTest& p
 
 /** Points the settings store's shared documents folder at a fresh temporary
     folder, so that no test reads or writes the machine's real one. The name
-    is long on purpose: every folder attribute of a settings file then passes
-    the writer's 60-character wrap on its own, which fixes the file's layout. */
+    is random, as CTest runs test cases side by side, and long on purpose:
+    every folder attribute of a settings file then passes the writer's
+    60-character wrap on its own, which fixes the file's layout. */
 class SettingsRootFixture : public ::testing::Test
 {
 protected:
     SettingsRootFixture()
         : root (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                    .getNonexistentChildFile ("veskon-settings-and-state-test-root-", {}, false))
+                    .getChildFile ("veskon-settings-and-state-test-" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64())))
     {
         root.createDirectory();
         veskon::PluginSettings::setRootFolderForTesting (root);
