@@ -2,6 +2,7 @@
 
 #include "MiradelAudioProcessor.h"
 #include "TarnvelAudioProcessor.h"
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -72,7 +73,7 @@ protected:
 
     ~SettingsRootFixture() override
     {
-        veskon::PluginSettings::setRootFolderForTesting ({});
+        veskon::PluginSettings::setRootFolderForTesting (testing_support::isolatedSettingsRoot());
         root.deleteRecursively();
     }
 

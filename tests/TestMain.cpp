@@ -1,3 +1,6 @@
+#include "PluginSettings.h"
+#include "TestSupport.h"
+
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 
@@ -125,5 +128,8 @@ int main (int argc, char** argv)
     installHostLikeXErrorHandler();
     // Parameters and editors talk to the message manager.
     juce::ScopedJuceInitialiser_GUI juce;
-    return RUN_ALL_TESTS();
+    veskon::PluginSettings::setRootFolderForTesting (testing_support::isolatedSettingsRoot());
+    const int result = RUN_ALL_TESTS();
+    testing_support::isolatedSettingsRoot().deleteRecursively();
+    return result;
 }

@@ -77,6 +77,18 @@ double measureGainDb (const MonoProcess& process, double sampleRate, double freq
     return toDb (amplitude);
 }
 
+const juce::File& isolatedSettingsRoot()
+{
+    static const juce::File root = []
+    {
+        auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                          .getChildFile ("veskon-test-root-" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()));
+        folder.createDirectory();
+        return folder;
+    }();
+    return root;
+}
+
 void pumpMessages (int milliseconds)
 {
     const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;

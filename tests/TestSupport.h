@@ -38,6 +38,12 @@ using MonoProcess = std::function<void (float* samples, int numSamples)>;
     correlation over a whole number of cycles. */
 double measureGainDb (const MonoProcess& process, double sampleRate, double frequency, double settleSeconds = 1.0);
 
+/** An empty temporary folder that stands in for the shared documents folder
+    for the whole test run, so that no test reads or writes the machine's real
+    settings. Tests that need settings files point the store elsewhere and
+    come back to this one. */
+const juce::File& isolatedSettingsRoot();
+
 /** Runs the message loop on this (the message) thread for about `milliseconds`. */
 void pumpMessages (int milliseconds);
 
