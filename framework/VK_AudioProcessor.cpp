@@ -28,7 +28,8 @@ juce::String VK_AudioProcessor::getPresetName() const
 
 const juce::String VK_AudioProcessor::getProgramName (int)
 {
-    return {};
+    // VST3 validators reject a plug-in whose only program has no name.
+    return "Default";
 }
 
 VK_NewFloatParameter& VK_AudioProcessor::addVeskonParameter (const juce::String& parameterID,

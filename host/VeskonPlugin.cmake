@@ -13,7 +13,77 @@ set(VESKON_AAX_CATEGORY ePlugInCategory_EQ ePlugInCategory_Effect)
 
 set(VESKON_PLUGIN_FORMATS VST3 LV2 Standalone)
 
+# AAX is built only on macOS, and only when the AAX SDK is given, e.g.
+#   cmake -B build -DVESKON_AAX_SDK_PATH=/path/to/aax-sdk
+# JUCE compiles its AAX wrapper against that SDK; the SDK's library must
+# already be built there (Libs/Release/libAAXLibrary_libcpp.a). Signing and
+# installing the .aaxplugin bundle are outside this build.
+set(VESKON_AAX_SDK_PATH "" CACHE PATH "AAX SDK folder (macOS only); adds the AAX format when set")
+
+if(APPLE AND VESKON_AAX_SDK_PATH)
+    juce_set_aax_sdk_path("${VESKON_AAX_SDK_PATH}")
+    list(APPEND VESKON_PLUGIN_FORMATS AAX)
+endif()
+
+# The struct that generated product identities fill in.
+add_library(veskon_plugin_identity INTERFACE)
+target_include_directories(veskon_plugin_identity INTERFACE "${CMAKE_CURRENT_LIST_DIR}")
+
+set(VESKON_IDENTITY_TEMPLATE "${CMAKE_CURRENT_LIST_DIR}/ProductIdentity.h.in")
+
+# "TRUE"/"FALSE" (or any CMake boolean) as a C++ literal.
+function(_veskon_cxx_bool value out_var)
+    if(value)
+        set(${out_var} true PARENT_SCOPE)
+    else()
+        set(${out_var} false PARENT_SCOPE)
+    endif()
+endfunction()
+
+# Writes <PRODUCT_NAME>Identity.h from the properties juce_add_plugin stored on
+# `target`, so code that checks or describes the product reads exactly the
+# values the wrappers were built with. Code gets it through `<target>_identity`.
+function(_veskon_generate_identity target lv2_uri)
+    foreach(property PLUGIN_NAME COMPANY_NAME PLUGIN_MANUFACTURER_CODE PLUGIN_CODE AAX_IDENTIFIER
+                     AAX_CATEGORY VERSION IS_SYNTH NEEDS_MIDI_INPUT NEEDS_MIDI_OUTPUT IS_MIDI_EFFECT
+                     DISABLE_AAX_BYPASS DISABLE_AAX_MULTI_MONO)
+        get_target_property(value_${property} ${target} JUCE_${property})
+    endforeach()
+
+    set(identity_name "${value_PLUGIN_NAME}")
+    string(TOLOWER "${identity_name}" identity_variable)
+    set(identity_manufacturer "${value_COMPANY_NAME}")
+    string(HEX "${value_PLUGIN_MANUFACTURER_CODE}" identity_manufacturer_code)
+    string(HEX "${value_PLUGIN_CODE}" identity_product_code)
+    set(identity_effect_identifier "${value_AAX_IDENTIFIER}")
+    # juce_add_plugin has already turned the category names into their bits.
+    math(EXPR identity_category_mask "${value_AAX_CATEGORY}" OUTPUT_FORMAT HEXADECIMAL)
+    set(identity_version "${value_VERSION}")
+    string(REPLACE "." ";" version_parts "${identity_version}")
+    list(GET version_parts 0 version_major)
+    list(GET version_parts 1 version_minor)
+    list(GET version_parts 2 version_patch)
+    math(EXPR identity_version_code "(${version_major} << 16) + (${version_minor} << 8) + ${version_patch}"
+         OUTPUT_FORMAT HEXADECIMAL)
+    set(identity_lv2_uri "${lv2_uri}")
+    _veskon_cxx_bool("${value_IS_SYNTH}" identity_is_synth)
+    _veskon_cxx_bool("${value_NEEDS_MIDI_INPUT}" identity_wants_midi_input)
+    _veskon_cxx_bool("${value_NEEDS_MIDI_OUTPUT}" identity_produces_midi_output)
+    _veskon_cxx_bool("${value_IS_MIDI_EFFECT}" identity_is_midi_effect)
+    _veskon_cxx_bool("${value_DISABLE_AAX_BYPASS}" identity_aax_bypass_disabled)
+    _veskon_cxx_bool("${value_DISABLE_AAX_MULTI_MONO}" identity_aax_multi_mono_disabled)
+
+    set(identity_dir "${CMAKE_CURRENT_BINARY_DIR}/${target}_identity")
+    configure_file("${VESKON_IDENTITY_TEMPLATE}" "${identity_dir}/${identity_name}Identity.h" @ONLY)
+
+    add_library(${target}_identity INTERFACE)
+    target_include_directories(${target}_identity INTERFACE "${identity_dir}")
+    target_link_libraries(${target}_identity INTERFACE veskon_plugin_identity)
+endfunction()
+
 # veskon_add_plugin(<target> PRODUCT_NAME <name> PLUGIN_CODE <4cc> SOURCES <entry.cpp> LINK <core library>)
+# Besides the plug-in targets it makes `<target>_identity`, which carries the
+# generated header <name>Identity.h (namespace veskon::identity).
 function(veskon_add_plugin target)
     cmake_parse_arguments(ARG "" "PRODUCT_NAME;PLUGIN_CODE" "SOURCES;LINK" ${ARGN})
 
@@ -37,6 +107,8 @@ function(veskon_add_plugin target)
         EDITOR_WANTS_KEYBOARD_FOCUS FALSE
         COPY_PLUGIN_AFTER_BUILD FALSE
         AAX_CATEGORY ${VESKON_AAX_CATEGORY}
+        DISABLE_AAX_BYPASS FALSE
+        DISABLE_AAX_MULTI_MONO FALSE
         VST3_CATEGORIES Fx EQ Filter
         LV2URI "${lv2_uri}")
 
@@ -49,4 +121,6 @@ function(veskon_add_plugin target)
         JucePlugin_LV2URI="${lv2_uri}"
         JUCE_ALSA=1
         JUCE_JACK=0)
+
+    _veskon_generate_identity(${target} "${lv2_uri}")
 endfunction()

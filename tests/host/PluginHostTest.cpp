@@ -1,0 +1,467 @@
+// Loads the built VST3 and LV2 bundles of both products through JUCE's plug-in
+// hosting, the way a DAW does, and checks what the host sees. The processors
+// compiled into this test serve as the reference for the audio.
+
+#include "MiradelAudioProcessor.h"
+#include "MiradelIdentity.h"
+#include "TarnvelAudioProcessor.h"
+#include "TarnvelIdentity.h"
+#include "TestSupport.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using Layout = juce::AudioProcessor::BusesLayout;
+
+Layout makeLayout (const juce::AudioChannelSet& input, const juce::AudioChannelSet& output)
+{
+    Layout layout;
+    layout.inputBuses.add (input);
+    layout.outputBuses.add (output);
+    return layout;
+}
+
+const auto mono = juce::AudioChannelSet::mono();
+const auto stereo = juce::AudioChannelSet::stereo();
+
+struct ParameterTexts
+{
+    int index;
+    float value;
+    const char* text;
+};
+
+/** One built bundle and what a host must find in it. */
+struct BundleCase
+{
+    const char* label;
+    const char* formatName;
+    const char* bundlePath;
+    const veskon::PluginIdentity& identity;
+    std::function<std::unique_ptr<veskon::VK_AudioProcessor>()> createReference;
+    std::vector<std::string> parameterNames;
+    /** How the host names each product parameter in its sessions and automation. */
+    std::vector<std::string> parameterIdentifiers;
+    /** Main layouts the host can set; each is run against the reference. */
+    std::vector<juce::AudioChannelSet> acceptedLayouts;
+    /** Display texts the host shows; LV2 has no text interface, so only VST3 lists them. */
+    std::vector<ParameterTexts> texts;
+
+    bool isVst3() const { return juce::String (formatName) == "VST3"; }
+};
+
+std::ostream& operator<< (std::ostream& stream, const BundleCase& bundle)
+{
+    return stream << bundle.label;
+}
+
+const std::vector<std::string> miradelNames { "Mute Mid", "Type", "Frequency", "Slope" };
+const std::vector<std::string> tarnvelNames { "Bypass", "Type", "Frequency", "Slope" };
+
+// The VST3 wrapper uses numeric identifiers (positions). JUCE's LV2 wrapper
+// always names its parameters by their IDs, whatever the legacy-ID setting,
+// and an LV2 host knows them as URIs ending in ":<ID>", in no fixed order.
+const std::vector<std::string> numericIdentifiers { "0", "1", "2", "3" };
+const std::vector<std::string> miradelLv2Identifiers { ":SOLO", ":FTYPE", ":FFREQ", ":FSLOPE" };
+const std::vector<std::string> tarnvelLv2Identifiers { ":FBYP", ":FTYPE", ":FFREQ", ":FSLOPE" };
+
+bool hasIdentifier (const juce::AudioProcessorParameter& parameter, const std::string& identifier)
+{
+    const auto* hosted = dynamic_cast<const juce::AudioPluginInstance::HostedParameter*> (&parameter);
+    const auto hostIdentifier = hosted != nullptr ? hosted->getParameterID() : juce::String();
+    return identifier.front() == ':' ? hostIdentifier.endsWith (identifier.c_str()) : hostIdentifier == identifier.c_str();
+}
+
+const std::vector<ParameterTexts> miradelTexts {
+    { 0, 0.0f, "Off" }, { 0, 1.0f, "On" }, { 1, 0.0f, "Butterworth" }, { 1, 1.0f, "Bessel" },
+    { 2, 0.0f, "12Hz" }, { 2, 5.0f / 11.0f, "100Hz" }, { 2, 1.0f, "1kHz" }, { 3, 0.0f, "12dB" }, { 3, 1.0f, "24dB" },
+};
+
+const std::vector<ParameterTexts> tarnvelTexts {
+    { 0, 0.0f, "Off" }, { 0, 1.0f, "On" }, { 1, 0.0f, "Butterworth" }, { 1, 1.0f, "Bessel" },
+    { 2, 0.0f, "12Hz" }, { 2, 0.999f, "680Hz" }, { 2, 1.0f, "1kHz" }, { 3, 0.0f, "6dB" }, { 3, 1.0f, "24dB" },
+};
+
+std::unique_ptr<veskon::VK_AudioProcessor> createMiradel() { return std::make_unique<MiradelAudioProcessor>(); }
+std::unique_ptr<veskon::VK_AudioProcessor> createTarnvel() { return std::make_unique<TarnvelAudioProcessor>(); }
+
+const BundleCase bundles[] {
+    { "MiradelVst3", "VST3", VESKON_MIRADEL_VST3_BUNDLE, veskon::identity::miradel, createMiradel,
+      miradelNames, numericIdentifiers, { stereo }, miradelTexts },
+    { "TarnvelVst3", "VST3", VESKON_TARNVEL_VST3_BUNDLE, veskon::identity::tarnvel, createTarnvel,
+      tarnvelNames, numericIdentifiers, { mono, stereo }, tarnvelTexts },
+    // LV2 ports are fixed, so an LV2 host always sees the default stereo layout.
+    { "MiradelLv2", "LV2", VESKON_MIRADEL_LV2_BUNDLE, veskon::identity::miradel, createMiradel,
+      miradelNames, miradelLv2Identifiers, { stereo }, {} },
+    { "TarnvelLv2", "LV2", VESKON_TARNVEL_LV2_BUNDLE, veskon::identity::tarnvel, createTarnvel,
+      tarnvelNames, tarnvelLv2Identifiers, { stereo }, {} },
+};
+
+juce::AudioBuffer<float> makeNoiseBuffer (int numChannels, int numSamples, juce::uint32 seed)
+{
+    juce::AudioBuffer<float> buffer (numChannels, numSamples);
+
+    for (int channel = 0; channel < numChannels; ++channel)
+    {
+        const auto noise = testing_support::makeNoise (numSamples, seed + (juce::uint32) channel);
+        buffer.copyFrom (channel, 0, noise.data(), numSamples);
+    }
+
+    return buffer;
+}
+
+std::vector<float> readChannel (const juce::AudioBuffer<float>& buffer, int channel)
+{
+    return { buffer.getReadPointer (channel), buffer.getReadPointer (channel) + buffer.getNumSamples() };
+}
+
+//==============================================================================
+/** A host with the VST3 and LV2 formats; one per test suite, because the LV2
+    format sets up its world (and scans the default folders) when it is made. */
+class PluginHost : public ::testing::TestWithParam<BundleCase>
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        formatManager = std::make_unique<juce::AudioPluginFormatManager>();
+        formatManager->addFormat (new juce::VST3PluginFormat());
+        formatManager->addFormat (new juce::LV2PluginFormat());
+    }
+
+    static void TearDownTestSuite() { formatManager.reset(); }
+
+    static juce::AudioPluginFormat* findFormat (const juce::String& name)
+    {
+        for (auto* format : formatManager->getFormats())
+            if (format->getName() == name)
+                return format;
+
+        return nullptr;
+    }
+
+    /** What the host finds in the bundle: exactly one plug-in, or the test fails. */
+    static juce::PluginDescription scanBundle (const BundleCase& bundle)
+    {
+        auto* format = findFormat (bundle.formatName);
+        EXPECT_NE (format, nullptr) << "JUCE was built without " << bundle.formatName << " hosting";
+
+        if (format == nullptr)
+            return {};
+
+        const juce::File bundleFile (bundle.bundlePath);
+        EXPECT_TRUE (bundleFile.isDirectory()) << "no bundle at " << bundle.bundlePath;
+
+        juce::String identifier = bundleFile.getFullPathName();
+
+        // An LV2 host reads the folder that holds the bundle, then asks for the plug-in by its URI.
+        if (juce::String (bundle.formatName) == "LV2")
+        {
+            const auto found = format->searchPathsForPlugins (juce::FileSearchPath (bundleFile.getParentDirectory().getFullPathName()), false);
+            EXPECT_TRUE (found.contains (bundle.identity.lv2Uri)) << found.joinIntoString (", ");
+            identifier = bundle.identity.lv2Uri;
+        }
+
+        juce::OwnedArray<juce::PluginDescription> descriptions;
+        format->findAllTypesForFile (descriptions, identifier);
+        EXPECT_EQ (descriptions.size(), 1) << "plug-ins found in " << bundle.bundlePath;
+
+        return descriptions.isEmpty() ? juce::PluginDescription() : *descriptions.getFirst();
+    }
+
+    static std::unique_ptr<juce::AudioPluginInstance> loadBundle (const BundleCase& bundle)
+    {
+        const auto description = scanBundle (bundle);
+
+        if (description.fileOrIdentifier.isEmpty())
+            return {};
+
+        juce::String error;
+        auto loaded = formatManager->createPluginInstance (description, sampleRate, blockSize, error);
+        EXPECT_NE (loaded, nullptr) << bundle.bundlePath << ": " << error;
+        return loaded;
+    }
+
+    /** The hosted parameter behind each product parameter, found by its identifier. */
+    static std::vector<juce::AudioProcessorParameter*> findProductParameters (juce::AudioPluginInstance& plugin,
+                                                                            const BundleCase& bundle)
+    {
+        std::vector<juce::AudioProcessorParameter*> found;
+
+        for (const auto& identifier : bundle.parameterIdentifiers)
+        {
+            juce::AudioProcessorParameter* match = nullptr;
+
+            for (auto* parameter : plugin.getParameters())
+                if (hasIdentifier (*parameter, identifier))
+                    match = parameter;
+
+            EXPECT_NE (match, nullptr) << "no parameter " << identifier;
+            found.push_back (match);
+        }
+
+        return found;
+    }
+
+    void SetUp() override
+    {
+        instance = loadBundle (GetParam());
+        ASSERT_NE (instance, nullptr);
+        productParameters = findProductParameters (*instance, GetParam());
+        ASSERT_EQ (std::count (productParameters.begin(), productParameters.end(), nullptr), 0);
+    }
+
+    void TearDown() override { instance.reset(); }
+
+    juce::AudioProcessorParameter& productParameter (int index) { return *productParameters[(size_t) index]; }
+
+    /** Prepares the hosted plug-in and runs one silent block, as a host does
+        before the user touches anything. The first prepare re-announces every
+        parameter, and the VST3 wrapper reports that to the host with the next
+        block; a value set before that block would be undone by the report. */
+    static void prepareAndStart (juce::AudioProcessor& processor, int numChannels)
+    {
+        processor.prepareToPlay (sampleRate, blockSize);
+        runSilentBlock (processor, numChannels);
+    }
+
+    static void runSilentBlock (juce::AudioProcessor& processor, int numChannels = 2)
+    {
+        juce::AudioBuffer<float> silence (numChannels, blockSize);
+        silence.clear();
+        juce::MidiBuffer midi;
+        processor.processBlock (silence, midi);
+    }
+
+    static constexpr double sampleRate = 48000.0;
+    static constexpr int blockSize = 512;
+
+    static inline std::unique_ptr<juce::AudioPluginFormatManager> formatManager;
+    std::unique_ptr<juce::AudioPluginInstance> instance;
+    std::vector<juce::AudioProcessorParameter*> productParameters;
+};
+
+//==============================================================================
+TEST_P (PluginHost, HostFindsTheProductWithItsIdentity)
+{
+    const auto& bundle = GetParam();
+    const auto description = scanBundle (bundle);
+
+    EXPECT_EQ (description.name, bundle.identity.name);
+    EXPECT_EQ (description.manufacturerName, "Veskon");
+    EXPECT_EQ (description.pluginFormatName, bundle.formatName);
+    EXPECT_FALSE (description.isInstrument);
+    EXPECT_EQ (description.numInputChannels, 2);
+    EXPECT_EQ (description.numOutputChannels, 2);
+
+    if (! bundle.isVst3())
+        EXPECT_EQ (description.fileOrIdentifier, bundle.identity.lv2Uri);
+
+    EXPECT_EQ (instance->getName(), bundle.identity.name);
+    EXPECT_FALSE (instance->acceptsMidi());
+    EXPECT_FALSE (instance->producesMidi());
+    EXPECT_TRUE (instance->hasEditor());
+    EXPECT_EQ (instance->getTailLengthSeconds(), 0.0);
+    EXPECT_EQ (instance->getLatencySamples(), 0);
+
+    // Validators reject a program without a name. The LV2 bundle lists the
+    // one program as a preset; the VST3 wrapper lists programs only when
+    // there are several.
+    if (! bundle.isVst3())
+        EXPECT_EQ (instance->getNumPrograms(), 1);
+
+    for (int program = 0; program < instance->getNumPrograms(); ++program)
+        EXPECT_EQ (instance->getProgramName (program), "Default");
+}
+
+TEST_P (PluginHost, HostReadsTheVersion)
+{
+    const auto& bundle = GetParam();
+
+    if (bundle.isVst3())
+    {
+        EXPECT_EQ (scanBundle (bundle).version, "1.3.0");
+        return;
+    }
+
+    // JUCE's LV2 host does not report a version; an LV2 host reads it from the plug-in's Turtle.
+    const auto turtle = juce::File (bundle.bundlePath).getChildFile ("dsp.ttl").loadFileAsString();
+    EXPECT_TRUE (turtle.contains ("doap:revision \"1.3.0\"")) << turtle;
+    EXPECT_TRUE (turtle.contains ("lv2:minorVersion 3 ;"));
+    EXPECT_TRUE (turtle.contains ("lv2:microVersion 0 ;"));
+}
+
+TEST_P (PluginHost, HostCanSetOnlyTheAcceptedLayouts)
+{
+    const auto& bundle = GetParam();
+    const juce::AudioChannelSet candidates[] { mono, stereo, juce::AudioChannelSet::createLCR(),
+                                               juce::AudioChannelSet::quadraphonic(), juce::AudioChannelSet::create5point1() };
+
+    for (const auto& input : candidates)
+    {
+        for (const auto& output : candidates)
+        {
+            const auto& accepted = bundle.acceptedLayouts;
+            const bool expected = input == output && std::find (accepted.begin(), accepted.end(), output) != accepted.end();
+            EXPECT_EQ (instance->checkBusesLayoutSupported (makeLayout (input, output)), expected)
+                << input.getDescription() << " to " << output.getDescription();
+        }
+    }
+}
+
+TEST_P (PluginHost, HostSeesTheParametersAndTheWrapperBypass)
+{
+    const auto& bundle = GetParam();
+    const auto& parameters = instance->getParameters();
+    auto* bypass = instance->getBypassParameter();
+
+    ASSERT_NE (bypass, nullptr) << "the wrapper must add its own bypass";
+    EXPECT_EQ (bypass->getValue(), 0.0f);
+    EXPECT_EQ (parameters.size(), (int) bundle.parameterNames.size() + 1) << "the product's parameters and the bypass, nothing else";
+
+    for (int index = 0; index < (int) bundle.parameterNames.size(); ++index)
+    {
+        SCOPED_TRACE (bundle.parameterIdentifiers[(size_t) index]);
+        EXPECT_EQ (productParameter (index).getName (64).toStdString(), bundle.parameterNames[(size_t) index]);
+        EXPECT_NE (&productParameter (index), bypass) << "the product has no bypass of its own";
+
+        // VST3 hosts address parameters by position; the bypass comes after the product's.
+        if (bundle.isVst3())
+            EXPECT_EQ (parameters.indexOf (&productParameter (index)), index);
+    }
+
+    if (bundle.isVst3())
+    {
+        EXPECT_EQ (parameters.indexOf (bypass), 4);
+        EXPECT_EQ (dynamic_cast<juce::AudioPluginInstance::HostedParameter*> (bypass)->getParameterID(), "4");
+    }
+}
+
+TEST_P (PluginHost, HostShowsTheProductTexts)
+{
+    const auto& bundle = GetParam();
+
+    for (const auto& expected : bundle.texts)
+        EXPECT_EQ (productParameter (expected.index).getText (expected.value, 64), expected.text)
+            << bundle.parameterNames[(size_t) expected.index] << " at " << expected.value;
+}
+
+TEST_P (PluginHost, AudioMatchesTheProcessorSampleForSample)
+{
+    const auto& bundle = GetParam();
+    // Bessel, 100 Hz, steepest slope, the product's switch off.
+    const std::vector<float> values { 0.0f, 1.0f, 5.0f / 11.0f, 1.0f };
+
+    for (const auto& layoutSet : bundle.acceptedLayouts)
+    {
+        SCOPED_TRACE (layoutSet.getDescription());
+        instance = loadBundle (bundle);
+        ASSERT_NE (instance, nullptr);
+        productParameters = findProductParameters (*instance, bundle);
+        const auto reference = bundle.createReference();
+        const auto layout = makeLayout (layoutSet, layoutSet);
+        const int numChannels = layoutSet.size();
+
+        ASSERT_TRUE (instance->setBusesLayout (layout));
+        ASSERT_TRUE (reference->setBusesLayout (layout));
+        prepareAndStart (*instance, numChannels);
+        prepareAndStart (*reference, numChannels);
+
+        for (int index = 0; index < (int) values.size(); ++index)
+        {
+            productParameter (index).setValue (values[(size_t) index]);
+            reference->getParameters()[index]->setValueNotifyingHost (values[(size_t) index]);
+        }
+
+        // Long enough for Miradel's glide to the new settings to finish.
+        for (int block = 0; block < 8; ++block)
+        {
+            const auto input = makeNoiseBuffer (numChannels, blockSize, 100 + (juce::uint32) block);
+            auto hosted = input;
+            auto expected = input;
+            juce::MidiBuffer midi;
+            instance->processBlock (hosted, midi);
+            reference->processBlock (expected, midi);
+
+            for (int channel = 0; channel < numChannels; ++channel)
+            {
+                ASSERT_EQ (readChannel (hosted, channel), readChannel (expected, channel)) << "block " << block << ", channel " << channel;
+                ASSERT_NE (readChannel (hosted, channel), readChannel (input, channel)) << "the filter did not run";
+            }
+        }
+
+        instance->releaseResources();
+    }
+}
+
+TEST_P (PluginHost, StateSavedByTheHostRestoresIntoANewInstance)
+{
+    const auto& bundle = GetParam();
+    const std::vector<float> values { 1.0f, 1.0f, 0.25f, 1.0f };
+    const auto reference = bundle.createReference();
+
+    // Audio runs throughout, as in a session: an LV2 plug-in hears about
+    // parameter changes, and tells the host about restored values, only
+    // while it runs.
+    prepareAndStart (*instance, 2);
+
+    for (int index = 0; index < (int) values.size(); ++index)
+        productParameter (index).setValue (values[(size_t) index]);
+
+    runSilentBlock (*instance);
+    juce::MemoryBlock state;
+    instance->getStateInformation (state);
+    ASSERT_GT (state.getSize(), 0u);
+
+    auto restored = loadBundle (bundle);
+    ASSERT_NE (restored, nullptr);
+    const auto restoredParameters = findProductParameters (*restored, bundle);
+    prepareAndStart (*restored, 2);
+
+    for (int index = 0; index < (int) values.size(); ++index)
+        EXPECT_FLOAT_EQ (restoredParameters[(size_t) index]->getValue(), reference->getParameters()[index]->getDefaultValue())
+            << "a new instance starts from the defaults";
+
+    restored->setStateInformation (state.getData(), (int) state.getSize());
+    runSilentBlock (*restored);
+
+    for (int index = 0; index < (int) values.size(); ++index)
+        EXPECT_FLOAT_EQ (restoredParameters[(size_t) index]->getValue(), values[(size_t) index]) << bundle.parameterNames[(size_t) index];
+}
+
+TEST_P (PluginHost, HostBypassPassesAudioUntouched)
+{
+    const auto& bundle = GetParam();
+    prepareAndStart (*instance, 2);
+
+    // 1 kHz cutoff, so that running the filter would change the noise.
+    productParameter (2).setValue (1.0f);
+    instance->getBypassParameter()->setValue (1.0f);
+
+    for (int block = 0; block < 4; ++block)
+    {
+        const auto input = makeNoiseBuffer (2, blockSize, 200 + (juce::uint32) block);
+        auto output = input;
+        juce::MidiBuffer midi;
+        instance->processBlock (output, midi);
+
+        ASSERT_EQ (readChannel (output, 0), readChannel (input, 0)) << "block " << block;
+        ASSERT_EQ (readChannel (output, 1), readChannel (input, 1)) << "block " << block;
+    }
+
+    EXPECT_EQ (productParameter (0).getValue(), 0.0f) << bundle.parameterNames[0] << " is not the host's bypass";
+
+    instance->getBypassParameter()->setValue (0.0f);
+    const auto input = makeNoiseBuffer (2, blockSize, 300);
+    auto output = input;
+    juce::MidiBuffer midi;
+    instance->processBlock (output, midi);
+    EXPECT_NE (readChannel (output, 0), readChannel (input, 0)) << "the filter runs again once the host bypass is off";
+}
+
+INSTANTIATE_TEST_SUITE_P (Bundles, PluginHost, ::testing::ValuesIn (bundles),
+                          [] (const auto& testInfo) { return std::string (testInfo.param.label); });
+
+} // namespace

@@ -1,0 +1,102 @@
+# Checks a built LV2 bundle the way LV2 tooling does:
+#   - its plug-in binary carries the bundle's http URI (an LV2 host matches the
+#     two when it instantiates the plug-in),
+#   - its Turtle validates with sord_validate against the LV2 specification.
+#
+# JUCE writes the Turtle itself, and a few of its statements do not validate.
+# Those findings are listed below, each with its reason, and tolerated; any
+# other finding fails the test.
+#
+# cmake -DSORD_VALIDATE=<program> -DSPEC_DIR=<lv2 spec folder> -DBUNDLE=<x.lv2> -DURI=<plug-in URI>
+#       -P ValidateLv2Bundle.cmake
+
+foreach(variable SORD_VALIDATE SPEC_DIR BUNDLE URI)
+    if(NOT ${variable})
+        message(FATAL_ERROR "${variable} is not set: install sordi and lv2-dev (scripts/deps.sh) and configure again")
+    endif()
+endforeach()
+
+if(NOT URI MATCHES "^http://")
+    message(FATAL_ERROR "the plug-in URI must be an http URI: ${URI}")
+endif()
+
+file(GLOB bundle_turtle "${BUNDLE}/*.ttl")
+file(GLOB bundle_binaries "${BUNDLE}/*.so")
+
+if(NOT bundle_turtle OR NOT bundle_binaries)
+    message(FATAL_ERROR "no LV2 bundle at ${BUNDLE}")
+endif()
+
+foreach(binary IN LISTS bundle_binaries)
+    file(STRINGS "${binary}" uri_in_binary REGEX "^${URI}$" LIMIT_COUNT 1)
+
+    if(NOT uri_in_binary)
+        message(FATAL_ERROR "${binary} does not carry the URI ${URI}")
+    endif()
+endforeach()
+
+file(GLOB_RECURSE spec_turtle "${SPEC_DIR}/*.ttl")
+
+execute_process(
+    COMMAND "${SORD_VALIDATE}" ${spec_turtle} ${bundle_turtle}
+    OUTPUT_VARIABLE validator_output
+    ERROR_VARIABLE validator_errors
+    RESULT_VARIABLE validator_result)
+
+string(APPEND validator_output "${validator_errors}")
+
+if(NOT validator_output MATCHES "Found [0-9]+ errors? among")
+    message(FATAL_ERROR "sord_validate did not finish:\n${validator_output}")
+endif()
+
+# Findings that come from JUCE's Turtle generator (JUCE 7.0.5), as
+# regular expressions over one finding with its whitespace collapsed.
+string(REPLACE "." "\\." uri_pattern "${URI}")
+set(juce_findings
+    # doap:maintainer and doap:release on the lv2:Plugin, which the LV2
+    # vocabulary does not make a doap:Project.
+    "^error: Subject not in domain <http://usefulinc\\.com/ns/doap#Project> ${uri_pattern} http://usefulinc\\.com/ns/doap#(maintainer|release) "
+    # The UI lists ui:noUserResize, a feature, as extension data ...
+    "^error: Object not in range <http://lv2plug\\.in/ns/lv2core#ExtensionData> ${uri_pattern}:UI http://lv2plug\\.in/ns/lv2core#extensionData http://lv2plug\\.in/ns/extensions/ui#noUserResize$"
+    # ... and opts:interface, extension data, as a feature.
+    "^error: Object not in range <http://lv2plug\\.in/ns/lv2core#Feature> ${uri_pattern}:UI http://lv2plug\\.in/ns/lv2core#optionalFeature http://lv2plug\\.in/ns/ext/options#interface$"
+    # The preset's program property is never declared in the Turtle.
+    "^error: Use of undefined property [^ ]+ ${uri_pattern}:Program "
+    "^error: Property <${uri_pattern}:Program> has no label ")
+
+# One finding per "error:"/"warning:" line and its continuation lines.
+string(REPLACE ";" "," validator_output "${validator_output}")
+string(REGEX REPLACE "\n(error|warning): " "\n;\\1: " validator_output "\n${validator_output}")
+string(REGEX REPLACE "\nFound [0-9]+ errors? among[^\n]*" "" validator_output "${validator_output}")
+
+set(unexpected "")
+set(tolerated 0)
+
+foreach(finding IN LISTS validator_output)
+    string(REGEX REPLACE "[ \t\n]+" " " finding "${finding}")
+    string(STRIP "${finding}" finding)
+
+    if(finding STREQUAL "")
+        continue()
+    endif()
+
+    set(known FALSE)
+
+    foreach(pattern IN LISTS juce_findings)
+        if(finding MATCHES "${pattern}")
+            set(known TRUE)
+        endif()
+    endforeach()
+
+    if(known)
+        math(EXPR tolerated "${tolerated} + 1")
+    else()
+        string(APPEND unexpected "  ${finding}\n")
+    endif()
+endforeach()
+
+if(NOT unexpected STREQUAL "")
+    message(FATAL_ERROR "sord_validate findings in ${BUNDLE}:\n${unexpected}")
+endif()
+
+message(STATUS "${BUNDLE}: valid apart from ${tolerated} known findings in JUCE's generated Turtle")
