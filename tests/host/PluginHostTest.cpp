@@ -157,7 +157,7 @@ protected:
         juce::String identifier = bundleFile.getFullPathName();
 
         // An LV2 host reads the folder that holds the bundle, then asks for the plug-in by its URI.
-        if (juce::String (bundle.formatName) == "LV2")
+        if (! bundle.isVst3())
         {
             const auto found = format->searchPathsForPlugins (juce::FileSearchPath (bundleFile.getParentDirectory().getFullPathName()), false);
             EXPECT_TRUE (found.contains (bundle.identity.lv2Uri)) << found.joinIntoString (", ");
