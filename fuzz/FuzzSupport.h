@@ -14,7 +14,7 @@ inline const juce::File& setUpOnce()
 {
     static const juce::File root = []
     {
-        new juce::ScopedJuceInitialiser_GUI(); // lives as long as the process
+        static juce::ScopedJuceInitialiser_GUI juceLifetime;
         auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
                           .getChildFile ("veskon-fuzz-" + juce::String (juce::Time::currentTimeMillis()));
         folder.getChildFile ("Veskon/Settings").createDirectory();

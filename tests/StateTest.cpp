@@ -218,6 +218,9 @@ const ChunkCase chunkCases[] = {
     { "ElementCutBetweenAttributes", [] (auto& p, auto&) { return makeChunk (restoredStateText (p).substr (0, restoredStateText (p).find (" CurrentWidth"))); }, false, "" },
     // JUCE's reader expands this entity until the stack overflows.
     { "SelfReferringEntity", [] (auto& p, auto&) { return makeChunk ("<!DOCTYPE z [p q <!ENTITY a \"xxx&a;\">]>" + replaced (restoredStateText (p).substr (xmlDeclaration.size()), "Restored", "&a;")); }, false, "" },
+    // JUCE's reader loops for ever on a processing instruction followed by text.
+    { "ProcessingInstructionBeforeText", [] (auto& p, auto&) { return makeChunk (replaced (restoredStateText (p), "/>", "><?pi?>text</" + std::string (p.stateRootName) + ">")); }, false, "" },
+    { "SecondXmlDeclaration", [] (auto& p, auto&) { return makeChunk (restoredStateText (p) + " " + restoredStateText (p)); }, false, "" },
     { "DocumentTypeNamingAFile", [] (auto& p, auto&) { return makeChunk ("<!DOCTYPE z SYSTEM \"/etc/hostname\">" + restoredStateText (p).substr (xmlDeclaration.size())); }, false, "" },
 };
 
