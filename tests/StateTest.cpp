@@ -427,4 +427,20 @@ TEST_P (State, NonNumericAndNonFiniteValuesAreHarmless)
             ASSERT_TRUE (std::isfinite (buffer.getSample (channel, i)));
 }
 
+TEST_P (State, ExponentsBeyondAnyNumberLeaveTheSettingsInTheirTables)
+{
+    // Found by fuzzing: JUCE's number reader overflows on such exponents.
+    const auto processor = create();
+    const std::string text = std::string ("<") + product().stateRootName + " Type=\"1e8888888888\" Frequency=\"-1e-8888888888\" Slope=\"9e99999999999999\"/>";
+    restore (*processor, makeChunk (text));
+
+    EXPECT_GE (processor->filterType.load(), 0);
+    EXPECT_LE (processor->filterType.load(), 1);
+    EXPECT_GE (processor->frequencyIndex.load(), 0);
+    EXPECT_LE (processor->frequencyIndex.load(), 11);
+    EXPECT_GE (processor->slopeSections.load(), 1);
+    EXPECT_LE (processor->slopeSections.load(), 4);
+    EXPECT_TRUE (processor->filterOrder.load() == 2 || processor->filterOrder.load() == 4);
+}
+
 } // namespace
