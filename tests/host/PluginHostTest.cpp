@@ -12,6 +12,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <thread>
+
 namespace
 {
 using Layout = juce::AudioProcessor::BusesLayout;
@@ -459,6 +464,98 @@ TEST_P (PluginHost, HostBypassPassesAudioUntouched)
     juce::MidiBuffer midi;
     instance->processBlock (output, midi);
     EXPECT_NE (readChannel (output, 0), readChannel (input, 0)) << "the filter runs again once the host bypass is off";
+}
+
+//==============================================================================
+/** A session in miniature, as a plug-in validator runs it: audio at several
+    rates and block sizes with every parameter and the host bypass automated
+    between blocks (as a host's automation runs, on its audio thread), while the
+    message thread saves and restores the state and opens and closes the editor.
+    The output must stay finite and free of denormals throughout. */
+TEST_P (PluginHost, ValidationRunUnderAutomationStateAndEditor)
+{
+    const auto& bundle = GetParam();
+    const auto& accepted = bundle.acceptedLayouts;
+    const bool withWindow = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr;
+    const struct
+    {
+        double rate;
+        int maximumBlock;
+    } sessions[] { { 44100.0, 512 }, { 48000.0, 64 }, { 96000.0, 1024 }, { 192000.0, 4096 }, { 8000.0, 256 } };
+
+    for (const auto& session : sessions)
+    {
+        for (const auto& layoutSet : accepted)
+        {
+            SCOPED_TRACE (::testing::Message() << session.rate << " Hz, " << session.maximumBlock << ", " << layoutSet.getDescription());
+            const int numChannels = layoutSet.size();
+            instance->releaseResources();
+            ASSERT_TRUE (instance->setBusesLayout (makeLayout (layoutSet, layoutSet)));
+            instance->prepareToPlay (session.rate, session.maximumBlock);
+
+            std::atomic<bool> running { true };
+            std::atomic<bool> clean { true };
+            std::atomic<int> blocks { 0 };
+
+            std::thread audio ([&]
+            {
+                juce::Random random (1);
+                juce::AudioBuffer<float> buffer (numChannels, session.maximumBlock);
+                juce::MidiBuffer midi;
+
+                while (running.load() || blocks.load() < 50)
+                {
+                    for (int change = random.nextInt (3); --change >= 0;)
+                        productParameter (random.nextInt ((int) productParameters.size())).setValue (random.nextFloat());
+
+                    if (random.nextInt (50) == 0)
+                        instance->getBypassParameter()->setValue (random.nextBool() ? 1.0f : 0.0f);
+
+                    // Hosts send any size up to the announced maximum.
+                    const int size = random.nextInt ({ 1, session.maximumBlock + 1 });
+                    buffer.setSize (numChannels, size, false, false, true);
+
+                    for (int channel = 0; channel < numChannels; ++channel)
+                        for (int i = 0; i < size; ++i)
+                            buffer.setSample (channel, i, (random.nextFloat() - 0.5f) * (blocks.load() % 40 < 20 ? 1.0f : 1.0e-30f));
+
+                    instance->processBlock (buffer, midi);
+
+                    for (int channel = 0; channel < numChannels; ++channel)
+                        for (int i = 0; i < size; ++i)
+                            if (const auto kind = std::fpclassify (buffer.getSample (channel, i)); kind == FP_NAN || kind == FP_INFINITE || kind == FP_SUBNORMAL)
+                                clean = false;
+
+                    ++blocks;
+                }
+            });
+
+            for (int round = 0; round < 3; ++round)
+            {
+                std::unique_ptr<juce::AudioProcessorEditor> editor (instance->createEditorIfNeeded());
+                EXPECT_NE (editor, nullptr);
+                if (editor != nullptr && withWindow)
+                    editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
+
+                for (int save = 0; save < 5; ++save)
+                {
+                    juce::MemoryBlock chunk;
+                    instance->getStateInformation (chunk);
+                    instance->setStateInformation (chunk.getData(), (int) chunk.getSize());
+                    testing_support::pumpMessages (15);
+                }
+
+                editor.reset();
+                testing_support::pumpMessages (20);
+            }
+
+            running = false;
+            audio.join();
+
+            EXPECT_TRUE (clean.load()) << "NaN, infinity or a denormal in the output";
+            instance->getBypassParameter()->setValue (0.0f);
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P (Bundles, PluginHost, ::testing::ValuesIn (bundles),
