@@ -95,6 +95,32 @@ void VK_AudioProcessor::prepareFilterState (double sampleRate)
     storedSampleRate = sampleRate;
 }
 
+juce::AudioProcessor::BusesProperties VK_AudioProcessor::stereoBuses()
+{
+    return BusesProperties()
+        .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+        .withOutput ("Output", juce::AudioChannelSet::stereo(), true);
+}
+
+int VK_AudioProcessor::prepareOutputChannels (juce::AudioBuffer<float>& buffer, int firstChannelToClear) const noexcept
+{
+    const int numOutputs = juce::jmin (getTotalNumOutputChannels(), buffer.getNumChannels());
+    const int numSamples = buffer.getNumSamples();
+
+    for (int channel = firstChannelToClear; channel < numOutputs; ++channel)
+        buffer.clear (channel, 0, numSamples);
+
+    if (getTotalNumInputChannels() == 1 && numOutputs == 2 && numSamples > 0)
+        buffer.copyFrom (1, 0, buffer, 0, 0, numSamples);
+
+    return numOutputs;
+}
+
+void VK_AudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    prepareOutputChannels (buffer, getTotalNumInputChannels());
+}
+
 juce::int32 VK_AudioProcessor::getAAXPluginIDForMainBusConfig (const juce::AudioChannelSet& mainInputLayout,
                                                                const juce::AudioChannelSet& mainOutputLayout,
                                                                bool idForAudioSuite) const

@@ -103,6 +103,11 @@ public:
     /** The state element of the current values. */
     std::unique_ptr<juce::XmlElement> createStateXml() const;
 
+    /** The host's own bypass: the input passes unchanged and the filters
+        neither run nor move. */
+    void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using juce::AudioProcessor::processBlockBypassed;
+
     juce::int32 getAAXPluginIDForMainBusConfig (const juce::AudioChannelSet& mainInputLayout,
                                                 const juce::AudioChannelSet& mainOutputLayout,
                                                 bool idForAudioSuite) const override;
@@ -111,7 +116,16 @@ public:
     static bool isReasonHostName (const juce::String& hostFileName);
 
 protected:
+    /** One stereo input "Input" and one stereo output "Output": both products' buses. */
+    static BusesProperties stereoBuses();
+
     VK_AudioProcessor (const ProductInfo& productInfo, const BusesProperties& buses);
+
+    /** The start of every block step: clears the output channels from
+        `firstChannelToClear` on and, in a mono-to-stereo block, copies the
+        input into the second output. Returns the number of output channels
+        that the buffer really has. */
+    int prepareOutputChannels (juce::AudioBuffer<float>& buffer, int firstChannelToClear) const noexcept;
 
     /** Creates a parameter and adds it, so its index is the order of the calls. */
     VK_NewFloatParameter& addVeskonParameter (const juce::String& parameterID,

@@ -12,10 +12,7 @@ constexpr int workBufferSizeBeforePrepare = 512;
 } // namespace
 
 MiradelAudioProcessor::MiradelAudioProcessor()
-    : VK_AudioProcessor (miradelProduct,
-                         BusesProperties()
-                             .withInput ("Input", juce::AudioChannelSet::stereo(), true)
-                             .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+    : VK_AudioProcessor (miradelProduct, stereoBuses()),
       midBuffer (1, workBufferSizeBeforePrepare),
       sideBuffer (1, workBufferSizeBeforePrepare)
 {
@@ -80,17 +77,10 @@ void MiradelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     juce::ScopedNoDenormals noDenormals;
 
     const int numInputs = getTotalNumInputChannels();
-    const int numOutputs = juce::jmin (getTotalNumOutputChannels(), buffer.getNumChannels());
+    const int numOutputs = prepareOutputChannels (buffer, juce::jmin (numInputs, 2));
     const int numSamples = buffer.getNumSamples();
-
-    for (int channel = juce::jmin (numInputs, 2); channel < numOutputs; ++channel)
-        buffer.clear (channel, 0, numSamples);
-
     const bool stereo = numInputs == 2 && numOutputs == 2;
     const bool monoToStereo = numInputs == 1 && numOutputs == 2;
-
-    if (monoToStereo && numSamples > 0)
-        buffer.copyFrom (1, 0, buffer, 0, 0, numSamples);
 
     handPendingSettingsToDesigns (storedSampleRate);
 
@@ -133,17 +123,4 @@ void MiradelAudioProcessor::processMidSide (float* left, float* right, int numSa
         left[i] = mid[i] + side[i];
         right[i] = mid[i] - side[i];
     }
-}
-
-void MiradelAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
-{
-    const int numInputs = getTotalNumInputChannels();
-    const int numOutputs = juce::jmin (getTotalNumOutputChannels(), buffer.getNumChannels());
-    const int numSamples = buffer.getNumSamples();
-
-    for (int channel = numInputs; channel < numOutputs; ++channel)
-        buffer.clear (channel, 0, numSamples);
-
-    if (numInputs == 1 && numOutputs == 2 && numSamples > 0)
-        buffer.copyFrom (1, 0, buffer, 0, 0, numSamples);
 }

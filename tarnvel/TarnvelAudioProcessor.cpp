@@ -8,10 +8,7 @@ constexpr float defaultSlopeSections = 2.0f;
 } // namespace
 
 TarnvelAudioProcessor::TarnvelAudioProcessor()
-    : VK_AudioProcessor (tarnvelProduct,
-                         BusesProperties()
-                             .withInput ("Input", juce::AudioChannelSet::stereo(), true)
-                             .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
+    : VK_AudioProcessor (tarnvelProduct, stereoBuses())
 {
     bypassParameter = &addVeskonParameter ("FBYP", "Bypass", { 0.0f, 1.0f });
     typeParameter = &addVeskonParameter ("FTYPE", "Type", { 0.0f, 1.0f });
@@ -110,14 +107,8 @@ void TarnvelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     juce::ScopedNoDenormals noDenormals;
 
     const int numInputs = getTotalNumInputChannels();
-    const int numOutputs = juce::jmin (getTotalNumOutputChannels(), buffer.getNumChannels());
+    const int numOutputs = prepareOutputChannels (buffer, juce::jmin (numInputs, 2));
     const int numSamples = buffer.getNumSamples();
-
-    for (int channel = juce::jmin (numInputs, 2); channel < numOutputs; ++channel)
-        buffer.clear (channel, 0, numSamples);
-
-    if (numInputs == 1 && numOutputs == 2 && numSamples > 0)
-        buffer.copyFrom (1, 0, buffer, 0, 0, numSamples);
 
     updateFilters();
 
@@ -143,17 +134,4 @@ void TarnvelAudioProcessor::clearNonFiniteStates() noexcept
     for (auto& section : sections)
         if (! section.hasFiniteStates())
             section.clearStates();
-}
-
-void TarnvelAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
-{
-    const int numInputs = getTotalNumInputChannels();
-    const int numOutputs = juce::jmin (getTotalNumOutputChannels(), buffer.getNumChannels());
-    const int numSamples = buffer.getNumSamples();
-
-    for (int channel = numInputs; channel < numOutputs; ++channel)
-        buffer.clear (channel, 0, numSamples);
-
-    if (numInputs == 1 && numOutputs == 2 && numSamples > 0)
-        buffer.copyFrom (1, 0, buffer, 0, 0, numSamples);
 }
