@@ -8,7 +8,7 @@ VESKON_PACKAGES=(
     juce-modules-source
     libasound2-dev libfreetype-dev libfontconfig1-dev libx11-dev libxext-dev
     libxinerama-dev libxrandr-dev libxcursor-dev libgl-dev libcurl4-gnutls-dev
-    libgtest-dev
+    libgtest-dev libbenchmark-dev
     lv2-dev lilv-utils sordi
     xvfb xauth
     clang-14 libclang-rt-14-dev

@@ -26,5 +26,5 @@ done
 
 # The main job: show what an LV2 host sees of each installed plug-in.
 for product in Miradel Tarnvel; do
-    LV2_PATH="$lv2_dir" lv2info "http://www.veskon.com/plugins/$product" | head -n 12
+    LV2_PATH="$lv2_dir" lv2info "http://www.veskon.com/plugins/$product" | sed -n "1,12p"
 done
