@@ -15,6 +15,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <thread>
 
 namespace
@@ -131,12 +132,21 @@ class PluginHost : public ::testing::TestWithParam<BundleCase>
 protected:
     static void SetUpTestSuite()
     {
+        // Only the bundles under test: JUCE's LV2 host always loads ~/.lv2,
+        // where installed copies share their URIs and would be loaded instead.
+        homeDuringTests.createDirectory();
+        setenv ("HOME", homeDuringTests.getFullPathName().toRawUTF8(), 1);
+
         formatManager = std::make_unique<juce::AudioPluginFormatManager>();
         formatManager->addFormat (new juce::VST3PluginFormat());
         formatManager->addFormat (new juce::LV2PluginFormat());
     }
 
-    static void TearDownTestSuite() { formatManager.reset(); }
+    static void TearDownTestSuite()
+    {
+        formatManager.reset();
+        homeDuringTests.deleteRecursively();
+    }
 
     static juce::AudioPluginFormat* findFormat (const juce::String& name)
     {
@@ -244,6 +254,8 @@ protected:
     static constexpr int blockSize = 512;
 
     static inline std::unique_ptr<juce::AudioPluginFormatManager> formatManager;
+    static inline const juce::File homeDuringTests = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                                                         .getChildFile ("veskon-test-host-home-" + juce::String (juce::Time::currentTimeMillis()));
     std::unique_ptr<juce::AudioPluginInstance> instance;
     std::vector<juce::AudioProcessorParameter*> productParameters;
 };
