@@ -1,13 +1,13 @@
 # Checks a built LV2 bundle the way LV2 tooling does:
 #   - its plug-in binary carries the bundle's http URI (an LV2 host matches the
 #     two when it instantiates the plug-in),
-#   - its Turtle validates with sord_validate against the LV2 specification.
+#   - its Turtle validates with sord_validate against the LV2 vocabulary bundles.
 #
 # JUCE writes the Turtle itself, and a few of its statements do not validate.
 # Those findings are listed below, each with its reason, and tolerated; any
 # other finding fails the test.
 #
-# cmake -DSORD_VALIDATE=<program> -DSPEC_DIR=<lv2 spec folder> -DBUNDLE=<x.lv2> -DURI=<plug-in URI>
+# cmake -DSORD_VALIDATE=<program> -DSPEC_DIR=<folder of the LV2 vocabulary bundles> -DBUNDLE=<x.lv2> -DURI=<plug-in URI>
 #       -P ValidateLv2Bundle.cmake
 
 foreach(variable SORD_VALIDATE SPEC_DIR BUNDLE URI)
