@@ -27,6 +27,11 @@ struct StressCase
     int numChannels;
 };
 
+std::ostream& operator<< (std::ostream& out, const StressCase& c)
+{
+    return out << c.name << " " << c.numChannels << "ch";
+}
+
 constexpr auto runTime = std::chrono::milliseconds (1500);
 
 class Stress : public ::testing::TestWithParam<StressCase>
