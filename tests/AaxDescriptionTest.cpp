@@ -150,6 +150,21 @@ TEST_P (AaxHostView, ScanOffersExactlyTheAcceptedMainLayouts)
     }
 }
 
+TEST_P (AaxHostView, ProcessorNamesItselfWithTheBuildsIdentity)
+{
+    // The processor carries its name and product code for the settings file;
+    // the build hands the same values to the wrappers. They must never drift apart.
+    const auto& product = GetParam();
+    const auto processor = product.create();
+    const auto* veskonProcessor = dynamic_cast<const veskon::VK_AudioProcessor*> (processor.get());
+    ASSERT_NE (veskonProcessor, nullptr);
+
+    EXPECT_EQ (juce::String (veskonProcessor->getProductInfo().displayName), juce::String (product.identity.name));
+    EXPECT_EQ (veskonProcessor->getProductInfo().productCode, product.identity.productCode);
+    EXPECT_EQ (veskonProcessor->getName(), juce::String (product.identity.name));
+    EXPECT_EQ (veskonProcessor->settings.getRootElementName(), "VSKPLG_" + juce::String (product.identity.productCode) + "_Plugin_Settings");
+}
+
 TEST_P (AaxHostView, TracksOfferTheProductByTheirWidth)
 {
     const auto& product = GetParam();
