@@ -1,4 +1,5 @@
 #include "MiradelAudioProcessor.h"
+#include "TestProcessors.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -11,18 +12,8 @@ namespace
 {
 using testing_support::makeNoise;
 
-/** Accepts any layout, so that blocks the host should never send can be tried. */
-class AnyLayoutMiradel : public MiradelAudioProcessor
-{
-public:
-    bool isBusesLayoutSupported (const BusesLayout&) const override { return true; }
-};
-
-class ReasonHostedMiradel : public MiradelAudioProcessor
-{
-public:
-    ReasonHostedMiradel() { hostIsReason = true; }
-};
+using AnyLayoutMiradel = testing_support::AnyLayout<MiradelAudioProcessor>;
+using ReasonHostedMiradel = testing_support::ReasonHosted<MiradelAudioProcessor>;
 
 void setAndNotify (veskon::VK_NewFloatParameter& parameter, float value)
 {

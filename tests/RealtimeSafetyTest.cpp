@@ -1,5 +1,4 @@
-#include "MiradelAudioProcessor.h"
-#include "TarnvelAudioProcessor.h"
+#include "ProductLayouts.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -16,31 +15,11 @@
 
 namespace
 {
-using ProcessorFactory = std::function<std::unique_ptr<veskon::VK_AudioProcessor>()>;
+using testing_support::allProductLayouts;
+using testing_support::ProductLayout;
+using testing_support::productLayoutName;
 
-struct ProductCase
-{
-    const char* name;
-    ProcessorFactory create;
-    int numChannels;
-};
-
-std::ostream& operator<< (std::ostream& out, const ProductCase& c)
-{
-    return out << c.name << " " << c.numChannels << "ch";
-}
-
-std::string caseName (const ::testing::TestParamInfo<ProductCase>& testInfo)
-{
-    return std::string (testInfo.param.name) + (testInfo.param.numChannels == 1 ? "Mono" : "Stereo");
-}
-
-const auto allProductLayouts = ::testing::Values (
-    ProductCase { "Miradel", [] { return std::make_unique<MiradelAudioProcessor>(); }, 2 },
-    ProductCase { "Tarnvel", [] { return std::make_unique<TarnvelAudioProcessor>(); }, 2 },
-    ProductCase { "Tarnvel", [] { return std::make_unique<TarnvelAudioProcessor>(); }, 1 });
-
-std::unique_ptr<veskon::VK_AudioProcessor> makePrepared (const ProductCase& c, double sampleRate, int blockSize)
+std::unique_ptr<veskon::VK_AudioProcessor> makePrepared (const ProductLayout& c, double sampleRate, int blockSize)
 {
     auto processor = c.create();
     processor->setPlayConfigDetails (c.numChannels, c.numChannels, sampleRate, blockSize);
@@ -73,11 +52,11 @@ bool noDenormals (const juce::AudioBuffer<float>& buffer)
     return true;
 }
 
-class RealtimeSafety : public ::testing::TestWithParam<ProductCase>
+class RealtimeSafety : public ::testing::TestWithParam<ProductLayout>
 {
 };
 
-class HostileInput : public ::testing::TestWithParam<ProductCase>
+class HostileInput : public ::testing::TestWithParam<ProductLayout>
 {
 };
 } // namespace
@@ -258,5 +237,5 @@ TEST_P (HostileInput, SilenceAfterAudioLeavesNoDenormals)
     EXPECT_TRUE (noDenormals (buffer));
 }
 
-INSTANTIATE_TEST_SUITE_P (Products, RealtimeSafety, allProductLayouts, caseName);
-INSTANTIATE_TEST_SUITE_P (Products, HostileInput, allProductLayouts, caseName);
+INSTANTIATE_TEST_SUITE_P (Products, RealtimeSafety, allProductLayouts(), productLayoutName);
+INSTANTIATE_TEST_SUITE_P (Products, HostileInput, allProductLayouts(), productLayoutName);

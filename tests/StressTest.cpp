@@ -1,5 +1,4 @@
-#include "MiradelAudioProcessor.h"
-#include "TarnvelAudioProcessor.h"
+#include "ProductLayouts.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -18,23 +17,11 @@
 
 namespace
 {
-using ProcessorFactory = std::function<std::unique_ptr<veskon::VK_AudioProcessor>()>;
-
-struct StressCase
-{
-    const char* name;
-    ProcessorFactory create;
-    int numChannels;
-};
-
-std::ostream& operator<< (std::ostream& out, const StressCase& c)
-{
-    return out << c.name << " " << c.numChannels << "ch";
-}
+using testing_support::ProductLayout;
 
 constexpr auto runTime = std::chrono::milliseconds (1500);
 
-class Stress : public ::testing::TestWithParam<StressCase>
+class Stress : public ::testing::TestWithParam<ProductLayout>
 {
 };
 
@@ -130,10 +117,4 @@ TEST_P (Stress, AudioSurvivesConcurrentAutomationStateLocksAndEditor)
     EXPECT_GT (blocks.load(), 10);
 }
 
-INSTANTIATE_TEST_SUITE_P (
-    Products,
-    Stress,
-    ::testing::Values (StressCase { "Miradel", [] { return std::make_unique<MiradelAudioProcessor>(); }, 2 },
-                       StressCase { "Tarnvel", [] { return std::make_unique<TarnvelAudioProcessor>(); }, 2 },
-                       StressCase { "Tarnvel", [] { return std::make_unique<TarnvelAudioProcessor>(); }, 1 }),
-    [] (const auto& testInfo) { return std::string (testInfo.param.name) + std::to_string (testInfo.param.numChannels); });
+INSTANTIATE_TEST_SUITE_P (Products, Stress, testing_support::allProductLayouts(), testing_support::productLayoutName);

@@ -1,4 +1,5 @@
 #include "TarnvelAudioProcessor.h"
+#include "TestProcessors.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -13,18 +14,8 @@ namespace
 using testing_support::makeNoise;
 using Sections = std::array<HighPassSection, TarnvelAudioProcessor::numSections>;
 
-/** Accepts any layout, so that blocks the host should never send can be tried. */
-class AnyLayoutTarnvel : public TarnvelAudioProcessor
-{
-public:
-    bool isBusesLayoutSupported (const BusesLayout&) const override { return true; }
-};
-
-class ReasonHostedTarnvel : public TarnvelAudioProcessor
-{
-public:
-    ReasonHostedTarnvel() { hostIsReason = true; }
-};
+using AnyLayoutTarnvel = testing_support::AnyLayout<TarnvelAudioProcessor>;
+using ReasonHostedTarnvel = testing_support::ReasonHosted<TarnvelAudioProcessor>;
 
 void setAndNotify (veskon::VK_NewFloatParameter& parameter, float value)
 {
