@@ -22,15 +22,15 @@ struct AnalogPrototype
 
 namespace Butterworth
 {
-    /** Poles on the unit circle; order 1 to AnalogPrototype::maxOrder. */
-    const AnalogPrototype& prototype (int order) noexcept;
+/** Poles on the unit circle; order 1 to AnalogPrototype::maxOrder. */
+const AnalogPrototype& prototype (int order) noexcept;
 }
 
 namespace Bessel
 {
-    /** Roots of the reverse Bessel polynomial of that order, not rescaled;
-        order 1 to AnalogPrototype::maxOrder. */
-    const AnalogPrototype& prototype (int order) noexcept;
+/** Roots of the reverse Bessel polynomial of that order, not rescaled;
+    order 1 to AnalogPrototype::maxOrder. */
+const AnalogPrototype& prototype (int order) noexcept;
 }
 
 } // namespace Dsp

@@ -32,26 +32,26 @@ bool designHighPass (const AnalogPrototype& prototype, double sampleRate, double
 
 namespace Butterworth::Design
 {
-    /** Butterworth high-pass of orders 1 to MaxOrder. */
-    template <int MaxOrder>
-    struct HighPass
-    {
-        static_assert (MaxOrder >= 1 && MaxOrder <= AnalogPrototype::maxOrder);
-        static constexpr int maxOrder = MaxOrder;
-        static const AnalogPrototype& prototype (int order) noexcept { return Butterworth::prototype (order); }
-    };
+/** Butterworth high-pass of orders 1 to MaxOrder. */
+template <int MaxOrder>
+struct HighPass
+{
+    static_assert (MaxOrder >= 1 && MaxOrder <= AnalogPrototype::maxOrder);
+    static constexpr int maxOrder = MaxOrder;
+    static const AnalogPrototype& prototype (int order) noexcept { return Butterworth::prototype (order); }
+};
 }
 
 namespace Bessel::Design
 {
-    /** Bessel high-pass of orders 1 to MaxOrder. */
-    template <int MaxOrder>
-    struct HighPass
-    {
-        static_assert (MaxOrder >= 1 && MaxOrder <= AnalogPrototype::maxOrder);
-        static constexpr int maxOrder = MaxOrder;
-        static const AnalogPrototype& prototype (int order) noexcept { return Bessel::prototype (order); }
-    };
+/** Bessel high-pass of orders 1 to MaxOrder. */
+template <int MaxOrder>
+struct HighPass
+{
+    static_assert (MaxOrder >= 1 && MaxOrder <= AnalogPrototype::maxOrder);
+    static constexpr int maxOrder = MaxOrder;
+    static const AnalogPrototype& prototype (int order) noexcept { return Bessel::prototype (order); }
+};
 }
 
 } // namespace Dsp

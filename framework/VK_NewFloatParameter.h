@@ -19,8 +19,7 @@ class VK_AudioProcessor;
     the start of the next block. The display texts come from the parameter's
     name and the product's variant.
 */
-class VK_NewFloatParameter : public juce::AudioProcessorParameterWithID,
-                             private juce::HighResolutionTimer
+class VK_NewFloatParameter : public juce::AudioProcessorParameterWithID, private juce::HighResolutionTimer
 {
 public:
     /** @param defaultValueInRange  the default in range units (Miradel always passes 0). */

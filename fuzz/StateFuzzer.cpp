@@ -4,10 +4,10 @@
 #include "FuzzSupport.h"
 
 #if VESKON_FUZZ_TARNVEL
- #include "TarnvelAudioProcessor.h"
+#include "TarnvelAudioProcessor.h"
 using Processor = TarnvelAudioProcessor;
 #else
- #include "MiradelAudioProcessor.h"
+#include "MiradelAudioProcessor.h"
 using Processor = MiradelAudioProcessor;
 #endif
 

@@ -62,8 +62,8 @@ bool isMeter (const juce::AudioProcessorParameter& parameter)
     the rest, and give up if that moved the input away again. Any further
     buses are switched off (our products have none, so no side chain). */
 std::optional<juce::AudioProcessor::BusesLayout> findLayoutForMainBuses (const juce::AudioProcessor& processor,
-                                                                          const juce::AudioChannelSet& input,
-                                                                          const juce::AudioChannelSet& output)
+                                                                         const juce::AudioChannelSet& input,
+                                                                         const juce::AudioChannelSet& output)
 {
     juce::AudioProcessor::BusesLayout layout;
 
@@ -196,7 +196,8 @@ CollectionDescription describePlugIn (const PluginIdentity& identity, const Proc
 
     const auto& parameters = processor->getParameters();
     const auto numMeters = (int) std::count_if (parameters.begin(), parameters.end(),
-                                                [] (const auto* parameter) { return isMeter (*parameter); });
+                                                [] (const auto* parameter)
+                                                { return isMeter (*parameter); });
 
     const bool hasInputs = processor->getBusCount (true) > 0;
     const bool hasOutputs = processor->getBusCount (false) > 0;

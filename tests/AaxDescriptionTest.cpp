@@ -115,8 +115,7 @@ juce::AudioBuffer<float> makeStereoNoise (int numSamples)
 }
 
 /** Every test runs against a temporary settings folder, never the machine's. */
-class AaxHostView : public testing_support::SettingsRootFixture,
-                    public ::testing::WithParamInterface<ProductCase>
+class AaxHostView : public testing_support::SettingsRootFixture, public ::testing::WithParamInterface<ProductCase>
 {
 };
 
@@ -413,7 +412,7 @@ TEST_P (AaxHostView, OnlyOfferedLayoutsCanBePrepared)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P (Products, AaxHostView, ::testing::ValuesIn (products),
-                          [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+INSTANTIATE_TEST_SUITE_P (Products, AaxHostView, ::testing::ValuesIn (products), [] (const auto& testInfo)
+                          { return std::string (testInfo.param.name); });
 
 } // namespace

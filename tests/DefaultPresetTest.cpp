@@ -71,8 +71,7 @@ const PresetCase presetCases[] = {
     { "FolderWithThePresetsName", "Factory/00 - INIT.vkp", Content::folder, false },
 };
 
-class DefaultPreset : public SettingsRootFixture,
-                      public ::testing::WithParamInterface<std::tuple<ProductUnderTest, PresetCase>>
+class DefaultPreset : public SettingsRootFixture, public ::testing::WithParamInterface<std::tuple<ProductUnderTest, PresetCase>>
 {
 protected:
     void writePreset (const ProductUnderTest& product, const PresetCase& presetCase) const
@@ -85,14 +84,14 @@ protected:
 
         switch (presetCase.content)
         {
-            case Content::ownRoot:           write (presetText (product, product.stateRootName)); break;
-            case Content::lowerCaseOwnRoot:  write (presetText (product, juce::String (product.stateRootName).toLowerCase())); break;
+            case Content::ownRoot: write (presetText (product, product.stateRootName)); break;
+            case Content::lowerCaseOwnRoot: write (presetText (product, juce::String (product.stateRootName).toLowerCase())); break;
             case Content::otherProductsRoot: write (presetText (product, testing_support::otherProduct (product).stateRootName)); break;
-            case Content::notXml:            write ("presetName=\"Init\" Frequency=\"0.5\""); break;
-            case Content::cutShort:          write (presetText (product, product.stateRootName).upToFirstOccurrenceOf (" Slope", false, false)); break;
-            case Content::documentType:      write ("<!DOCTYPE z [p q <!ENTITY a \"xxx&a;\">]>" + presetText (product, product.stateRootName).fromFirstOccurrenceOf ("?>", false, false).replace ("Init", "&a;")); break;
-            case Content::empty:             write ({}); break;
-            case Content::folder:            ASSERT_TRUE (file.createDirectory()); break;
+            case Content::notXml: write ("presetName=\"Init\" Frequency=\"0.5\""); break;
+            case Content::cutShort: write (presetText (product, product.stateRootName).upToFirstOccurrenceOf (" Slope", false, false)); break;
+            case Content::documentType: write ("<!DOCTYPE z [p q <!ENTITY a \"xxx&a;\">]>" + presetText (product, product.stateRootName).fromFirstOccurrenceOf ("?>", false, false).replace ("Init", "&a;")); break;
+            case Content::empty: write ({}); break;
+            case Content::folder: ASSERT_TRUE (file.createDirectory()); break;
         }
     }
 };
@@ -126,9 +125,7 @@ TEST_P (DefaultPreset, IsAppliedAtConstructionOnlyWhenFoundAndValid)
     EXPECT_EQ (valuesOf (*processor), beforePrepare);
 }
 
-INSTANTIATE_TEST_SUITE_P (Layouts, DefaultPreset,
-                          ::testing::Combine (::testing::ValuesIn (testing_support::allProducts()), ::testing::ValuesIn (presetCases)),
-                          [] (const auto& testInfo)
+INSTANTIATE_TEST_SUITE_P (Layouts, DefaultPreset, ::testing::Combine (::testing::ValuesIn (testing_support::allProducts()), ::testing::ValuesIn (presetCases)), [] (const auto& testInfo)
                           { return std::string (std::get<0> (testInfo.param).name) + "_" + std::get<1> (testInfo.param).description; });
 
 class DefaultPresetFolder : public SettingsRootFixture

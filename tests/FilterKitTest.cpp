@@ -190,8 +190,7 @@ TEST_P (ButterworthCutoff, IsThreeDecibelsDownAtTheCutoff)
 
 INSTANTIATE_TEST_SUITE_P (FilterKit,
                           ButterworthCutoff,
-                          ::testing::Values (CutoffCase { 2, 44100.0 }, CutoffCase { 2, 48000.0 }, CutoffCase { 2, 96000.0 },
-                                             CutoffCase { 4, 44100.0 }, CutoffCase { 4, 48000.0 }, CutoffCase { 4, 96000.0 }));
+                          ::testing::Values (CutoffCase { 2, 44100.0 }, CutoffCase { 2, 48000.0 }, CutoffCase { 2, 96000.0 }, CutoffCase { 4, 44100.0 }, CutoffCase { 4, 48000.0 }, CutoffCase { 4, 96000.0 }));
 
 //==============================================================================
 TEST (FilterKit, RejectsDcAndPassesNyquistAtUnity)

@@ -304,7 +304,8 @@ INSTANTIATE_TEST_SUITE_P (Miradel,
                           MiradelFirstPrepare,
                           ::testing::Values (FirstPrepareCase { "ordinary host", false, false },
                                              FirstPrepareCase { "Reason", true, true }),
-                          [] (const auto& testInfo) { return testInfo.param.reasonHost ? std::string ("Reason") : std::string ("OrdinaryHost"); });
+                          [] (const auto& testInfo)
+                          { return testInfo.param.reasonHost ? std::string ("Reason") : std::string ("OrdinaryHost"); });
 
 TEST (MiradelHost, ReasonIsRecognisedInAnyCaseInTheFileName)
 {

@@ -35,9 +35,15 @@ inline std::string productLayoutName (const ::testing::TestParamInfo<ProductLayo
 inline auto allProductLayouts()
 {
     return ::testing::Values (
-        ProductLayout { "Miradel", [] { return std::make_unique<MiradelAudioProcessor>(); }, 2 },
-        ProductLayout { "Tarnvel", [] { return std::make_unique<TarnvelAudioProcessor>(); }, 2 },
-        ProductLayout { "Tarnvel", [] { return std::make_unique<TarnvelAudioProcessor>(); }, 1 });
+        ProductLayout { "Miradel", []
+                        { return std::make_unique<MiradelAudioProcessor>(); },
+                        2 },
+        ProductLayout { "Tarnvel", []
+                        { return std::make_unique<TarnvelAudioProcessor>(); },
+                        2 },
+        ProductLayout { "Tarnvel", []
+                        { return std::make_unique<TarnvelAudioProcessor>(); },
+                        1 });
 }
 
 } // namespace testing_support

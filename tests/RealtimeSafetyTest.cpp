@@ -75,14 +75,13 @@ TEST_P (RealtimeSafety, BlockStepsNeitherAllocateNorLockWhileParametersChangeEls
 
     std::atomic<bool> running { true };
     std::thread automation ([&]
-    {
+                            {
         juce::Random automationRandom (8);
         while (running.load())
         {
             parameters[automationRandom.nextInt (parameters.size())]->setValueNotifyingHost (automationRandom.nextFloat());
             std::this_thread::yield();
-        }
-    });
+        } });
 
     testing_support::ScopedAllocationCounter audioThread;
 

@@ -26,8 +26,10 @@ struct ProductUnderTest
 inline const std::vector<ProductUnderTest>& allProducts()
 {
     static const std::vector<ProductUnderTest> products {
-        { "Miradel", "Miradel_Preset", "MuteMid", [] { return std::make_unique<MiradelAudioProcessor>(); } },
-        { "Tarnvel", "Tarnvel_Preset", "Bypass", [] { return std::make_unique<TarnvelAudioProcessor>(); } },
+        { "Miradel", "Miradel_Preset", "MuteMid", []
+          { return std::make_unique<MiradelAudioProcessor>(); } },
+        { "Tarnvel", "Tarnvel_Preset", "Bypass", []
+          { return std::make_unique<TarnvelAudioProcessor>(); } },
     };
     return products;
 }

@@ -44,7 +44,8 @@ juce::String expectedFileText (const ProductNames& names, const SettingsValues& 
 {
     const juce::String rootName (names.settingsRoot);
     const auto newLine = "\r\n" + juce::String::repeatedString (" ", rootName.length() + 1);
-    const auto flag = [] (bool on) { return on ? "\"1\"" : "\"0\""; };
+    const auto flag = [] (bool on)
+    { return on ? "\"1\"" : "\"0\""; };
 
     auto text = juce::String ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n")
                 + "<" + rootName + " pluginName=\"" + names.displayName + "\" settingsVersion=\"3\""
@@ -191,8 +192,7 @@ const SettingsFileCase settingsFileCases[] = {
       nullptr, nullptr, nullptr, nullptr, 3, false, false, "", FileAfterLoading::unchanged, "" },
 };
 
-class SettingsFile : public SettingsRootFixture,
-                     public ::testing::WithParamInterface<SettingsFileCase>
+class SettingsFile : public SettingsRootFixture, public ::testing::WithParamInterface<SettingsFileCase>
 {
 protected:
     juce::String withRoot (const juce::String& text) const { return text.replace ("{root}", rootPath()); }
@@ -264,7 +264,8 @@ TEST_P (SettingsFile, MembersAfterLoadingAndTheFileOnDisk)
     EXPECT_EQ (settingsFolder().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P (Files, SettingsFile, ::testing::ValuesIn (settingsFileCases), [] (const auto& testInfo) { return std::string (testInfo.param.description); });
+INSTANTIATE_TEST_SUITE_P (Files, SettingsFile, ::testing::ValuesIn (settingsFileCases), [] (const auto& testInfo)
+                          { return std::string (testInfo.param.description); });
 
 class SettingsStore : public SettingsRootFixture
 {
@@ -304,8 +305,7 @@ TEST_F (SettingsStore, SettingsPathElsewhereRedirectsSavesOnly)
 
     EXPECT_EQ (defaultFile.loadFileAsString(), content);
 
-    SettingsValues expected { settings.defaultPresetsFolder, settings.defaultSamplesFolder,
-                              otherFolder.getFullPathName() + "/", settings.defaultIrFilesFolder, true, false, {} };
+    SettingsValues expected { settings.defaultPresetsFolder, settings.defaultSamplesFolder, otherFolder.getFullPathName() + "/", settings.defaultIrFilesFolder, true, false, {} };
     EXPECT_EQ (otherFolder.getChildFile ("Miradel.vks").loadFileAsString(), expectedFileText (namesOf ("Miradel"), expected));
 
     // Reading still uses the default folder.
@@ -346,8 +346,7 @@ TEST_F (SettingsStore, ConstructingEachProductWritesItsOwnDefaultFile)
         const auto processor = product.create();
         const auto& settings = processor->settings;
 
-        SettingsValues expected { settings.defaultPresetsFolder, settings.defaultSamplesFolder,
-                                  settings.defaultSettingsFolder, settings.defaultIrFilesFolder, false, false, {} };
+        SettingsValues expected { settings.defaultPresetsFolder, settings.defaultSamplesFolder, settings.defaultSettingsFolder, settings.defaultIrFilesFolder, false, false, {} };
         EXPECT_EQ (settingsFolder().getChildFile (juce::String (product.name) + ".vks").loadFileAsString(),
                    expectedFileText (namesOf (product.name), expected));
         EXPECT_EQ (settings.presetsFolder, presetsFolder (product.name));

@@ -88,8 +88,7 @@ const std::vector<float> restoredValues { 1.0f, 1.0f, 0.5f, 1.0f };
 constexpr float valueBeforeRestore = 0.25f;
 
 /** Every state test runs on both products with the settings root in a temporary folder. */
-class State : public SettingsRootFixture,
-              public ::testing::WithParamInterface<ProductUnderTest>
+class State : public SettingsRootFixture, public ::testing::WithParamInterface<ProductUnderTest>
 {
 protected:
     std::unique_ptr<veskon::VK_AudioProcessor> create() const { return GetParam().create(); }
@@ -188,40 +187,102 @@ std::string withPresetName (const ProductUnderTest& product, const std::string& 
 }
 
 const ChunkCase chunkCases[] = {
-    { "Valid", [] (auto& p, auto&) { return makeChunk (restoredStateText (p)); }, true, "Restored" },
-    { "WithoutClosingZero", [] (auto& p, auto&) { return makeChunk (restoredStateText (p), {}, chunkMagic, false); }, true, "Restored" },
-    { "LengthLargerThanTheData", [] (auto& p, auto&) { return makeChunk (restoredStateText (p), 0x7fffffffu); }, true, "Restored" },
-    { "LengthCutsTheElement", [] (auto& p, auto&) { return makeChunk (restoredStateText (p), (juce::uint32) restoredStateText (p).size() - 3); }, false, "" },
-    { "LowerCaseRootName", [] (auto& p, auto&) { return makeChunk (restoredStateText (p, juce::String (p.stateRootName).toLowerCase().toRawUTF8())); }, true, "Restored" },
-    { "OlderVersionAttributes", [] (auto& p, auto&) { return makeChunk (replaced (restoredStateText (p), "majorVersion=\"1\" minorVersion=\"3\" revisionVersion=\"0\"", "majorVersion=\"0\" minorVersion=\"x\"")); }, true, "Restored" },
-    { "Utf8PresetName", [] (auto& p, auto&) { return makeChunk (withPresetName (p, "\xc3\x9cn\xc3\xaf \xe2\x82\xac")); }, true, "\xc3\x9cn\xc3\xaf \xe2\x82\xac" },
-    { "ZeroAfterTheElement", [] (auto& p, auto&) { return makeChunk (restoredStateText (p) + std::string ("\0<garbage", 9)); }, true, "Restored" },
+    { "Valid", [] (auto& p, auto&)
+      { return makeChunk (restoredStateText (p)); },
+      true, "Restored" },
+    { "WithoutClosingZero", [] (auto& p, auto&)
+      { return makeChunk (restoredStateText (p), {}, chunkMagic, false); },
+      true, "Restored" },
+    { "LengthLargerThanTheData", [] (auto& p, auto&)
+      { return makeChunk (restoredStateText (p), 0x7fffffffu); },
+      true, "Restored" },
+    { "LengthCutsTheElement", [] (auto& p, auto&)
+      { return makeChunk (restoredStateText (p), (juce::uint32) restoredStateText (p).size() - 3); },
+      false, "" },
+    { "LowerCaseRootName", [] (auto& p, auto&)
+      { return makeChunk (restoredStateText (p, juce::String (p.stateRootName).toLowerCase().toRawUTF8())); },
+      true, "Restored" },
+    { "OlderVersionAttributes", [] (auto& p, auto&)
+      { return makeChunk (replaced (restoredStateText (p), "majorVersion=\"1\" minorVersion=\"3\" revisionVersion=\"0\"", "majorVersion=\"0\" minorVersion=\"x\"")); },
+      true, "Restored" },
+    { "Utf8PresetName", [] (auto& p, auto&)
+      { return makeChunk (withPresetName (p, "\xc3\x9cn\xc3\xaf \xe2\x82\xac")); },
+      true, "\xc3\x9cn\xc3\xaf \xe2\x82\xac" },
+    { "ZeroAfterTheElement", [] (auto& p, auto&)
+      { return makeChunk (restoredStateText (p) + std::string ("\0<garbage", 9)); },
+      true, "Restored" },
 
-    { "WrongMagic", [] (auto& p, auto&) { return makeChunk (restoredStateText (p), {}, 0x21324357); }, false, "" },
-    { "MagicInTheOtherByteOrder", [] (auto& p, auto&) { return makeChunk (restoredStateText (p), {}, 0x56433221); }, false, "" },
-    { "NoData", [] (auto&, auto&) { return std::vector<juce::uint8>(); }, false, "" },
-    { "ShorterThanTheHeader", [] (auto& p, auto&) { auto chunk = makeChunk (restoredStateText (p)); chunk.resize (5); return chunk; }, false, "" },
-    { "OnlyTheHeader", [] (auto& p, auto&) { auto chunk = makeChunk (restoredStateText (p)); chunk.resize (8); return chunk; }, false, "" },
-    { "ZeroLength", [] (auto& p, auto&) { return makeChunk (restoredStateText (p), 0u); }, false, "" },
-    { "NegativeLength", [] (auto& p, auto&) { return makeChunk (restoredStateText (p), 0xffffffffu); }, false, "" },
-    { "MostNegativeLength", [] (auto& p, auto&) { return makeChunk (restoredStateText (p), 0x80000000u); }, false, "" },
-    { "InvalidUtf8Byte", [] (auto& p, auto&) { return makeChunk (withPresetName (p, "Re\xffstored")); }, false, "" },
-    { "OverlongUtf8", [] (auto& p, auto&) { return makeChunk (withPresetName (p, "Re\xc0\xafstored")); }, false, "" },
-    { "Utf8Surrogate", [] (auto& p, auto&) { return makeChunk (withPresetName (p, "Re\xed\xa0\x80stored")); }, false, "" },
-    { "Utf8BeyondU10FFFF", [] (auto& p, auto&) { return makeChunk (withPresetName (p, "Re\xf4\x90\x80\x80stored")); }, false, "" },
-    { "Utf8SequenceCutByTheEnd", [] (auto& p, auto&) { return makeChunk (restoredStateText (p) + "\xf0\x9f\x8e", {}, chunkMagic, false); }, false, "" },
-    { "ZeroInsideTheElement", [] (auto& p, auto&) { return makeChunk (replaced (restoredStateText (p), "Type=", std::string ("\0Type=", 6))); }, false, "" },
-    { "TruncatedXml", [] (auto& p, auto&) { return makeChunk (restoredStateText (p).substr (0, 120)); }, false, "" },
-    { "NotXml", [] (auto&, auto&) { return makeChunk ("Frequency=1.0 Type=1.0"); }, false, "" },
-    { "OtherProductsElement", [] (auto&, auto& other) { return makeChunk (restoredStateText (other)); }, false, "" },
-    { "OwnAttributesUnderTheOtherRoot", [] (auto& p, auto& other) { return makeChunk (restoredStateText (p, other.stateRootName)); }, false, "" },
-    { "ElementCutBetweenAttributes", [] (auto& p, auto&) { return makeChunk (restoredStateText (p).substr (0, restoredStateText (p).find (" CurrentWidth"))); }, false, "" },
+    { "WrongMagic", [] (auto& p, auto&)
+      { return makeChunk (restoredStateText (p), {}, 0x21324357); },
+      false, "" },
+    { "MagicInTheOtherByteOrder", [] (auto& p, auto&)
+      { return makeChunk (restoredStateText (p), {}, 0x56433221); },
+      false, "" },
+    { "NoData", [] (auto&, auto&)
+      { return std::vector<juce::uint8>(); },
+      false, "" },
+    { "ShorterThanTheHeader", [] (auto& p, auto&)
+      { auto chunk = makeChunk (restoredStateText (p)); chunk.resize (5); return chunk; },
+      false, "" },
+    { "OnlyTheHeader", [] (auto& p, auto&)
+      { auto chunk = makeChunk (restoredStateText (p)); chunk.resize (8); return chunk; },
+      false, "" },
+    { "ZeroLength", [] (auto& p, auto&)
+      { return makeChunk (restoredStateText (p), 0u); },
+      false, "" },
+    { "NegativeLength", [] (auto& p, auto&)
+      { return makeChunk (restoredStateText (p), 0xffffffffu); },
+      false, "" },
+    { "MostNegativeLength", [] (auto& p, auto&)
+      { return makeChunk (restoredStateText (p), 0x80000000u); },
+      false, "" },
+    { "InvalidUtf8Byte", [] (auto& p, auto&)
+      { return makeChunk (withPresetName (p, "Re\xffstored")); },
+      false, "" },
+    { "OverlongUtf8", [] (auto& p, auto&)
+      { return makeChunk (withPresetName (p, "Re\xc0\xafstored")); },
+      false, "" },
+    { "Utf8Surrogate", [] (auto& p, auto&)
+      { return makeChunk (withPresetName (p, "Re\xed\xa0\x80stored")); },
+      false, "" },
+    { "Utf8BeyondU10FFFF", [] (auto& p, auto&)
+      { return makeChunk (withPresetName (p, "Re\xf4\x90\x80\x80stored")); },
+      false, "" },
+    { "Utf8SequenceCutByTheEnd", [] (auto& p, auto&)
+      { return makeChunk (restoredStateText (p) + "\xf0\x9f\x8e", {}, chunkMagic, false); },
+      false, "" },
+    { "ZeroInsideTheElement", [] (auto& p, auto&)
+      { return makeChunk (replaced (restoredStateText (p), "Type=", std::string ("\0Type=", 6))); },
+      false, "" },
+    { "TruncatedXml", [] (auto& p, auto&)
+      { return makeChunk (restoredStateText (p).substr (0, 120)); },
+      false, "" },
+    { "NotXml", [] (auto&, auto&)
+      { return makeChunk ("Frequency=1.0 Type=1.0"); },
+      false, "" },
+    { "OtherProductsElement", [] (auto&, auto& other)
+      { return makeChunk (restoredStateText (other)); },
+      false, "" },
+    { "OwnAttributesUnderTheOtherRoot", [] (auto& p, auto& other)
+      { return makeChunk (restoredStateText (p, other.stateRootName)); },
+      false, "" },
+    { "ElementCutBetweenAttributes", [] (auto& p, auto&)
+      { return makeChunk (restoredStateText (p).substr (0, restoredStateText (p).find (" CurrentWidth"))); },
+      false, "" },
     // JUCE's reader expands this entity until the stack overflows.
-    { "SelfReferringEntity", [] (auto& p, auto&) { return makeChunk ("<!DOCTYPE z [p q <!ENTITY a \"xxx&a;\">]>" + replaced (restoredStateText (p).substr (xmlDeclaration.size()), "Restored", "&a;")); }, false, "" },
+    { "SelfReferringEntity", [] (auto& p, auto&)
+      { return makeChunk ("<!DOCTYPE z [p q <!ENTITY a \"xxx&a;\">]>" + replaced (restoredStateText (p).substr (xmlDeclaration.size()), "Restored", "&a;")); },
+      false, "" },
     // JUCE's reader loops for ever on a processing instruction followed by text.
-    { "ProcessingInstructionBeforeText", [] (auto& p, auto&) { return makeChunk (replaced (restoredStateText (p), "/>", "><?pi?>text</" + std::string (p.stateRootName) + ">")); }, false, "" },
-    { "SecondXmlDeclaration", [] (auto& p, auto&) { return makeChunk (restoredStateText (p) + " " + restoredStateText (p)); }, false, "" },
-    { "DocumentTypeNamingAFile", [] (auto& p, auto&) { return makeChunk ("<!DOCTYPE z SYSTEM \"/etc/hostname\">" + restoredStateText (p).substr (xmlDeclaration.size())); }, false, "" },
+    { "ProcessingInstructionBeforeText", [] (auto& p, auto&)
+      { return makeChunk (replaced (restoredStateText (p), "/>", "><?pi?>text</" + std::string (p.stateRootName) + ">")); },
+      false, "" },
+    { "SecondXmlDeclaration", [] (auto& p, auto&)
+      { return makeChunk (restoredStateText (p) + " " + restoredStateText (p)); },
+      false, "" },
+    { "DocumentTypeNamingAFile", [] (auto& p, auto&)
+      { return makeChunk ("<!DOCTYPE z SYSTEM \"/etc/hostname\">" + restoredStateText (p).substr (xmlDeclaration.size())); },
+      false, "" },
 };
 
 std::ostream& operator<< (std::ostream& stream, const ChunkCase& chunkCase)
@@ -229,8 +290,7 @@ std::ostream& operator<< (std::ostream& stream, const ChunkCase& chunkCase)
     return stream << chunkCase.description;
 }
 
-class StateChunk : public SettingsRootFixture,
-                   public ::testing::WithParamInterface<std::tuple<ProductUnderTest, ChunkCase>>
+class StateChunk : public SettingsRootFixture, public ::testing::WithParamInterface<std::tuple<ProductUnderTest, ChunkCase>>
 {
 };
 
@@ -259,9 +319,7 @@ TEST_P (StateChunk, IsAppliedOnlyWhenWellFormed)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P (Chunks, StateChunk,
-                          ::testing::Combine (::testing::ValuesIn (testing_support::allProducts()), ::testing::ValuesIn (chunkCases)),
-                          [] (const auto& testInfo)
+INSTANTIATE_TEST_SUITE_P (Chunks, StateChunk, ::testing::Combine (::testing::ValuesIn (testing_support::allProducts()), ::testing::ValuesIn (chunkCases)), [] (const auto& testInfo)
                           { return std::string (std::get<0> (testInfo.param).name) + "_" + std::get<1> (testInfo.param).description; });
 
 //==============================================================================

@@ -44,7 +44,7 @@ TEST_P (Stress, AudioSurvivesConcurrentAutomationStateLocksAndEditor)
     std::atomic<int> blocks { 0 };
 
     std::thread audio ([&]
-    {
+                       {
         juce::AudioBuffer<float> buffer (c.numChannels, 256);
         juce::MidiBuffer midi;
         juce::Random random (1);
@@ -65,8 +65,7 @@ TEST_P (Stress, AudioSurvivesConcurrentAutomationStateLocksAndEditor)
                     outputFinite = false;
 
             ++blocks;
-        }
-    });
+        } });
 
     const auto automate = [&] (juce::int64 seed)
     {
@@ -82,7 +81,7 @@ TEST_P (Stress, AudioSurvivesConcurrentAutomationStateLocksAndEditor)
     std::thread automation2 (automate, 3);
 
     std::thread state ([&]
-    {
+                       {
         juce::Random random (4);
         while (running.load())
         {
@@ -91,8 +90,7 @@ TEST_P (Stress, AudioSurvivesConcurrentAutomationStateLocksAndEditor)
             processor->lockedParameters[(size_t) random.nextInt (parameters.size())] = random.nextBool();
             processor->setStateInformation (chunk.getData(), (int) chunk.getSize());
             std::this_thread::yield();
-        }
-    });
+        } });
 
     const bool withWindow = displayAvailable();
     const auto end = std::chrono::steady_clock::now() + runTime;

@@ -16,9 +16,10 @@ int threadAllocationCount();
 int threadFreeCount();
 int threadLockCount();
 
-
 ScopedAllocationCounter::ScopedAllocationCounter()
-    : allocationsAtStart (threadAllocationCount()), freesAtStart (threadFreeCount()), locksAtStart (threadLockCount())
+    : allocationsAtStart (threadAllocationCount()),
+      freesAtStart (threadFreeCount()),
+      locksAtStart (threadLockCount())
 {
 }
 

@@ -82,28 +82,38 @@ bool hasIdentifier (const juce::AudioProcessorParameter& parameter, const std::s
 }
 
 const std::vector<ParameterTexts> miradelTexts {
-    { 0, 0.0f, "Off" }, { 0, 1.0f, "On" }, { 1, 0.0f, "Butterworth" }, { 1, 1.0f, "Bessel" },
-    { 2, 0.0f, "12Hz" }, { 2, 5.0f / 11.0f, "100Hz" }, { 2, 1.0f, "1kHz" }, { 3, 0.0f, "12dB" }, { 3, 1.0f, "24dB" },
+    { 0, 0.0f, "Off" },
+    { 0, 1.0f, "On" },
+    { 1, 0.0f, "Butterworth" },
+    { 1, 1.0f, "Bessel" },
+    { 2, 0.0f, "12Hz" },
+    { 2, 5.0f / 11.0f, "100Hz" },
+    { 2, 1.0f, "1kHz" },
+    { 3, 0.0f, "12dB" },
+    { 3, 1.0f, "24dB" },
 };
 
 const std::vector<ParameterTexts> tarnvelTexts {
-    { 0, 0.0f, "Off" }, { 0, 1.0f, "On" }, { 1, 0.0f, "Butterworth" }, { 1, 1.0f, "Bessel" },
-    { 2, 0.0f, "12Hz" }, { 2, 0.999f, "680Hz" }, { 2, 1.0f, "1kHz" }, { 3, 0.0f, "6dB" }, { 3, 1.0f, "24dB" },
+    { 0, 0.0f, "Off" },
+    { 0, 1.0f, "On" },
+    { 1, 0.0f, "Butterworth" },
+    { 1, 1.0f, "Bessel" },
+    { 2, 0.0f, "12Hz" },
+    { 2, 0.999f, "680Hz" },
+    { 2, 1.0f, "1kHz" },
+    { 3, 0.0f, "6dB" },
+    { 3, 1.0f, "24dB" },
 };
 
 std::unique_ptr<veskon::VK_AudioProcessor> createMiradel() { return std::make_unique<MiradelAudioProcessor>(); }
 std::unique_ptr<veskon::VK_AudioProcessor> createTarnvel() { return std::make_unique<TarnvelAudioProcessor>(); }
 
 const BundleCase bundles[] {
-    { "MiradelVst3", "VST3", VESKON_MIRADEL_VST3_BUNDLE, veskon::identity::miradel, createMiradel,
-      miradelNames, numericIdentifiers, { stereo }, miradelTexts },
-    { "TarnvelVst3", "VST3", VESKON_TARNVEL_VST3_BUNDLE, veskon::identity::tarnvel, createTarnvel,
-      tarnvelNames, numericIdentifiers, { mono, stereo }, tarnvelTexts },
+    { "MiradelVst3", "VST3", VESKON_MIRADEL_VST3_BUNDLE, veskon::identity::miradel, createMiradel, miradelNames, numericIdentifiers, { stereo }, miradelTexts },
+    { "TarnvelVst3", "VST3", VESKON_TARNVEL_VST3_BUNDLE, veskon::identity::tarnvel, createTarnvel, tarnvelNames, numericIdentifiers, { mono, stereo }, tarnvelTexts },
     // LV2 ports are fixed, so an LV2 host always sees the default stereo layout.
-    { "MiradelLv2", "LV2", VESKON_MIRADEL_LV2_BUNDLE, veskon::identity::miradel, createMiradel,
-      miradelNames, miradelLv2Identifiers, { stereo }, {} },
-    { "TarnvelLv2", "LV2", VESKON_TARNVEL_LV2_BUNDLE, veskon::identity::tarnvel, createTarnvel,
-      tarnvelNames, tarnvelLv2Identifiers, { stereo }, {} },
+    { "MiradelLv2", "LV2", VESKON_MIRADEL_LV2_BUNDLE, veskon::identity::miradel, createMiradel, miradelNames, miradelLv2Identifiers, { stereo }, {} },
+    { "TarnvelLv2", "LV2", VESKON_TARNVEL_LV2_BUNDLE, veskon::identity::tarnvel, createTarnvel, tarnvelNames, tarnvelLv2Identifiers, { stereo }, {} },
 };
 
 juce::AudioBuffer<float> makeNoiseBuffer (int numChannels, int numSamples, juce::uint32 seed)
@@ -201,7 +211,7 @@ protected:
 
     /** The hosted parameter behind each product parameter, found by its identifier. */
     static std::vector<juce::AudioProcessorParameter*> findProductParameters (juce::AudioPluginInstance& plugin,
-                                                                            const BundleCase& bundle)
+                                                                              const BundleCase& bundle)
     {
         std::vector<juce::AudioProcessorParameter*> found;
 
@@ -510,7 +520,7 @@ TEST_P (PluginHost, ValidationRunUnderAutomationStateAndEditor)
             std::atomic<int> blocks { 0 };
 
             std::thread audio ([&]
-            {
+                               {
                 juce::Random random (1);
                 juce::AudioBuffer<float> buffer (numChannels, session.maximumBlock);
                 juce::MidiBuffer midi;
@@ -539,8 +549,7 @@ TEST_P (PluginHost, ValidationRunUnderAutomationStateAndEditor)
                                 clean = false;
 
                     ++blocks;
-                }
-            });
+                } });
 
             for (int round = 0; round < 3; ++round)
             {
@@ -570,7 +579,7 @@ TEST_P (PluginHost, ValidationRunUnderAutomationStateAndEditor)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P (Bundles, PluginHost, ::testing::ValuesIn (bundles),
-                          [] (const auto& testInfo) { return std::string (testInfo.param.label); });
+INSTANTIATE_TEST_SUITE_P (Bundles, PluginHost, ::testing::ValuesIn (bundles), [] (const auto& testInfo)
+                          { return std::string (testInfo.param.label); });
 
 } // namespace
