@@ -7,7 +7,8 @@ set(VESKON_MANUFACTURER_CODE "Vskn")
 set(VESKON_COMPANY_DOMAIN "veskon")
 set(VESKON_COMPANY_WEBSITE "https://www.veskon.com")
 set(VESKON_LV2_URI_BASE "http://www.veskon.com/plugins")
-set(VESKON_VERSION "1.3.0")
+# The version is written once, in the project() call of the top CMakeLists.txt.
+set(VESKON_VERSION "${PROJECT_VERSION}")
 # AAX category: EQ (0x0001) + Effect (0x2000).
 set(VESKON_AAX_CATEGORY ePlugInCategory_EQ ePlugInCategory_Effect)
 

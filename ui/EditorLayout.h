@@ -1,0 +1,61 @@
+#pragma once
+
+/** The one table of positions and art sizes that both editors, their tests
+    and the art generator read, so that a moved slot moves everywhere at once.
+
+    Positions are in reference pixels: the editor's 200 x 520 reference size,
+    at which the art (drawn at twice that size) is shown at one half. */
+namespace veskon::layout
+{
+
+struct Point
+{
+    int x, y;
+};
+
+struct Size
+{
+    int width, height;
+};
+
+struct Rect
+{
+    int x, y, width, height;
+};
+
+inline constexpr Size referenceSize { 200, 520 };
+
+//==============================================================================
+// Art, in image pixels.
+inline constexpr Size backgroundImage { 400, 1040 };
+inline constexpr int knobFrames = 12;
+inline constexpr Size knobFrame { 256, 230 };
+inline constexpr Size knobStripImage { knobFrame.width, knobFrame.height* knobFrames };
+inline constexpr Size buttonImage { 60, 46 };
+inline constexpr Size logoImage { 165, 32 };
+
+//==============================================================================
+// Controls of both editors, in reference pixels.
+/** The transparent logo menu; its size scales with the window like its position. */
+inline constexpr Rect logoMenu { 37, 65, 122, 23 };
+inline constexpr Point butterworthButton { 54, 140 };
+inline constexpr Point besselButton { 54, 158 };
+inline constexpr Point frequencyKnob { 36, 218 };
+
+/** The single switch at the bottom: Miradel's side solo, Tarnvel's bypass. */
+inline constexpr Point bottomSwitch { 85, 431 };
+
+// Miradel's slope pair.
+inline constexpr Point miradelSlope12Button { 66, 362 };
+inline constexpr Point miradelSlope24Button { 95, 362 };
+
+// Tarnvel's four slope buttons: the first one's place, then each one a step
+// further right. The editor scales the step with the vertical factor.
+inline constexpr Point tarnvelFirstSlopeButton { 41, 362 };
+inline constexpr int tarnvelSlopeStep = 29;
+inline constexpr int tarnvelSlopeButtons = 4;
+
+/** The cutoff legend around the knob, one label per knob frame. */
+inline constexpr const char* frequencyLegend[knobFrames] { "12", "22", "33", "47", "68", "100", "150", "220", "330", "470", "680", "1K" };
+
+} // namespace veskon::layout
