@@ -34,6 +34,18 @@ inline constexpr Size knobStripImage { knobFrame.width, knobFrame.height* knobFr
 inline constexpr Size buttonImage { 60, 46 };
 inline constexpr Size logoImage { 165, 32 };
 
+/** The knob's pointer turns clockwise from the 12 Hz mark to the 1 kHz mark;
+    frame k of the strip shows the angle of legend label k. Angles are in
+    radians, clockwise from twelve o'clock. */
+inline constexpr float knobPointerStartAngle = -2.6179939f; // -150 degrees
+inline constexpr float knobPointerEndAngle = 2.6179939f;    // +150 degrees
+
+/** Pointer angle of knob frame `frame` (0 to knobFrames - 1). */
+constexpr float knobPointerAngle (int frame) noexcept
+{
+    return knobPointerStartAngle + (knobPointerEndAngle - knobPointerStartAngle) * (float) frame / (float) (knobFrames - 1);
+}
+
 //==============================================================================
 // Controls of both editors, in reference pixels.
 /** The transparent logo menu; its size scales with the window like its position. */

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "EditorLayout.h"
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <vector>
+
+/** Draws every committed image of both products from code: the panels, the
+    knob strips, the switch states and the maker logo. Positions come from the
+    editors' layout table, text from the embedded bold font, so the art always
+    matches where the editors put their controls. */
+namespace veskon::artgen
+{
+
+/** What differs between the two products' art; everything else is shared. */
+struct ProductArt
+{
+    const char* folder; ///< where the product's PNGs live, below the repository root
+    const char* title;
+    const char* subtitle;
+    juce::Colour accent;
+    std::vector<layout::Point> slopeButtons; ///< reference positions, left to right
+    std::vector<const char*> slopeLabels;
+    /** The editor steps from one slope button to the next by the vertical
+        scale factor (Tarnvel's row); otherwise each has its own position. */
+    bool slopeStepFollowsHeight;
+    const char* bottomHeading;
+};
+
+const ProductArt& miradelArt();
+const ProductArt& tarnvelArt();
+
+enum class ButtonState
+{
+    off,
+    over,
+    on
+};
+
+juce::Image renderBackground (const ProductArt&);
+juce::Image renderKnobStrip (const ProductArt&);
+juce::Image renderButton (const ProductArt&, ButtonState);
+juce::Image renderLogo();
+
+/** One committed image: its path below the repository root and its pixels. */
+struct ArtFile
+{
+    juce::String path;
+    juce::Image image;
+};
+
+/** Every committed image, in a fixed order. */
+std::vector<ArtFile> renderAllArt();
+
+/** Writes every image as PNG below `root`; false when any file could not be written. */
+bool writeAllArt (const juce::File& root);
+
+/** The product's editor as the art will look at `width` x `height`: the
+    background at the frame's image scale, the switches (the first of each
+    group lit) and the knob placed as the editors place them. For checking the
+    art by eye; nothing is committed from it. */
+juce::Image composePreview (const ProductArt&, int width, int height);
+
+} // namespace veskon::artgen

@@ -1,0 +1,62 @@
+#include "ArtGenerator.h"
+
+#include <juce_events/juce_events.h>
+
+#include <iostream>
+
+namespace
+{
+bool writePreviews (const juce::File& folder)
+{
+    folder.createDirectory();
+    bool allWritten = true;
+    for (auto* product : { &veskon::artgen::miradelArt(), &veskon::artgen::tarnvelArt() })
+    {
+        // The three sizes at which the art is shown unscaled in its steps.
+        for (auto [width, height] : { std::pair { 133, 346 }, { 200, 520 }, { 300, 780 } })
+        {
+            const auto name = juce::String (product->title).toLowerCase() + "_" + juce::String (width) + "x"
+                              + juce::String (height) + ".png";
+            const auto file = folder.getChildFile (name);
+            file.deleteFile();
+            juce::FileOutputStream out (file);
+            allWritten = out.openedOk()
+                         && juce::PNGImageFormat().writeImageToStream (veskon::artgen::composePreview (*product, width, height), out)
+                         && allWritten;
+        }
+    }
+    return allWritten;
+}
+} // namespace
+
+int main (int argc, char* argv[])
+{
+    const juce::ArgumentList arguments (argc, argv);
+    if (arguments.size() < 1 || arguments[0].isOption())
+    {
+        std::cerr << "Usage: " << arguments.executableName << " <repository root> [--preview=<folder>]\n"
+                  << "Draws every PNG of both products' art into the repository.\n";
+        return 2;
+    }
+
+    const juce::ScopedJuceInitialiser_GUI juce;
+    const auto root = arguments[0].resolveAsFile();
+    if (! veskon::artgen::writeAllArt (root))
+    {
+        std::cerr << "Could not write the art below " << root.getFullPathName() << "\n";
+        return 1;
+    }
+    std::cout << "Art written below " << root.getFullPathName() << "\n";
+
+    if (const auto previewFolder = arguments.getValueForOption ("--preview"); previewFolder.isNotEmpty())
+    {
+        const auto folder = juce::File::getCurrentWorkingDirectory().getChildFile (previewFolder);
+        if (! writePreviews (folder))
+        {
+            std::cerr << "Could not write the previews into " << folder.getFullPathName() << "\n";
+            return 1;
+        }
+        std::cout << "Previews written into " << folder.getFullPathName() << "\n";
+    }
+    return 0;
+}
