@@ -1,6 +1,10 @@
 #include "HighPassSection.h"
+#include "HighPassRecurrence.h"
 
 #include <cmath>
+
+namespace veskon
+{
 
 namespace
 {
@@ -17,6 +21,12 @@ void HighPassSection::clearStates() noexcept
 {
     ic1eq = 0.0;
     ic2eq = 0.0;
+}
+
+void HighPassSection::setStates (double newIc1eq, double newIc2eq) noexcept
+{
+    ic1eq = newIc1eq;
+    ic2eq = newIc2eq;
 }
 
 bool HighPassSection::hasFiniteStates() const noexcept
@@ -54,15 +64,7 @@ void HighPassSection::setHighPass (double cutoffHz, double q) noexcept
 double HighPassSection::processSample (double x) noexcept
 {
     const auto& c = coefficients;
-
-    const double d = x - ic2eq;
-    const double s1 = c.a2 * d + c.a1 * ic1eq;
-    const double s2 = c.a3 * d + (c.a2 * ic1eq + ic2eq);
-
-    const double flushedS1 = flush (s1);
-    const double flushedS2 = flush (s2);
-    ic1eq = flush (2.0 * s1 - ic1eq);
-    ic2eq = flush (2.0 * s2 - ic2eq);
-
-    return (c.m0 * x + c.m1 * flushedS1) + c.m2 * flushedS2;
+    return highPassStep (x, ic1eq, ic2eq, HighPassStepCoefficients<double> { c.a1, c.a2, c.a3, c.m0, c.m1, c.m2 });
 }
+
+} // namespace veskon

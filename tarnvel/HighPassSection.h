@@ -1,5 +1,8 @@
 #pragma once
 
+namespace veskon
+{
+
 /** One second-order high-pass section of Tarnvel's cascade: a linear
     state-variable filter with trapezoidal integration, in double precision.
 
@@ -26,6 +29,9 @@ public:
     /** Sets both states to zero, as after silence. */
     void clearStates() noexcept;
 
+    /** Puts back the states that a block path ran on in its own registers. */
+    void setStates (double newIc1eq, double newIc2eq) noexcept;
+
     /** False once a NaN or an infinity has reached the states. */
     bool hasFiniteStates() const noexcept;
 
@@ -50,17 +56,13 @@ public:
     double getIc1eq() const noexcept { return ic1eq; }
     double getIc2eq() const noexcept { return ic2eq; }
 
-    /** 0.1 as a single-precision constant: adding and removing it rounds any value
-        below about 7e-18 to exactly zero, so decaying states never turn subnormal. */
-    static constexpr double flushOffset = (double) 0.1f;
-
     /** The share of the rate that a cutoff at or above Nyquist is limited to. */
     static constexpr double highestCutoffRatio = 0.49;
 
 private:
-    static double flush (double value) noexcept { return (value + flushOffset) + (-flushOffset); }
-
     double sampleRate = 44100.0;
     double ic1eq = 0.0, ic2eq = 0.0;
     Coefficients coefficients;
 };
+
+} // namespace veskon

@@ -77,35 +77,48 @@ int TarnvelAudioProcessor::activeSections() const noexcept
     return juce::jlimit (0, maxSlopeSections, slopeSections.load (std::memory_order_relaxed));
 }
 
-void TarnvelAudioProcessor::processStereo (float* left, float* right, int numSamples) noexcept
+bool TarnvelAudioProcessor::useInstructionSet (veskon::CascadeInstructionSet instructionSet) noexcept
 {
-    for (int i = 0; i < numSamples; ++i)
+    if (auto runner = veskon::cascadeRunnerFor (instructionSet))
     {
-        // Read for every sample, so a slope change reaches a running block at once.
-        const int active = activeSections();
-
-        for (int s = 0; s < active; ++s)
-        {
-            // Rounded to single precision between sections.
-            left[i] = (float) sections[(size_t) s].processSample ((double) left[i]);
-            right[i] = (float) sections[(size_t) (s + maxSlopeSections)].processSample ((double) right[i]);
-        }
+        cascadeRunner = runner;
+        return true;
     }
+
+    return false;
 }
 
-void TarnvelAudioProcessor::processMono (float* samples, int numSamples) noexcept
+void TarnvelAudioProcessor::runCascade (float* left, float* right, int numSamples, int active) noexcept
 {
-    const int active = activeSections();
+    if (active < 1)
+        return;
 
-    for (int i = 0; i < numSamples; ++i)
-        for (int s = 0; s < active; ++s)
-            samples[i] = (float) sections[(size_t) s].processSample ((double) samples[i]);
+    veskon::CascadeLanes lanes;
+
+    for (int s = 0; s < numSections; ++s)
+    {
+        const auto& section = sections[(size_t) s];
+        const auto& c = section.getCoefficients();
+        lanes.a1[s] = c.a1;
+        lanes.a2[s] = c.a2;
+        lanes.a3[s] = c.a3;
+        lanes.m0[s] = c.m0;
+        lanes.m1[s] = c.m1;
+        lanes.m2[s] = c.m2;
+        lanes.ic1eq[s] = section.getIc1eq();
+        lanes.ic2eq[s] = section.getIc2eq();
+    }
+
+    cascadeRunner (lanes, active, left, right, numSamples);
+
+    for (int s = 0; s < numSections; ++s)
+        sections[(size_t) s].setStates (lanes.ic1eq[s], lanes.ic2eq[s]);
 }
 
 void TarnvelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
-    juce::ScopedNoDenormals noDenormals;
-
+    // No flush-to-zero here: it would change the output for tiny inputs, and
+    // the sections' own flush already keeps their states clear of subnormals.
     const int numInputs = getTotalNumInputChannels();
     const int numOutputs = prepareOutputChannels (buffer, juce::jmin (numInputs, 2));
     const int numSamples = buffer.getNumSamples();
@@ -119,10 +132,14 @@ void TarnvelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     if (bypass != 0.0f || numSamples <= 0 || numOutputs < 1)
         return;
 
+    // Once per block, so that a block never changes its section count half-way;
+    // a change takes effect at the next block start along with its coefficients.
+    const int active = activeSections();
+
     if (numOutputs == 2 && (numInputs == 1 || numInputs == 2))
-        processStereo (buffer.getWritePointer (0), buffer.getWritePointer (1), numSamples);
+        runCascade (buffer.getWritePointer (0), buffer.getWritePointer (1), numSamples, active);
     else
-        processMono (buffer.getWritePointer (0), numSamples);
+        runCascade (buffer.getWritePointer (0), nullptr, numSamples, active);
 
     clearNonFiniteStates();
 }

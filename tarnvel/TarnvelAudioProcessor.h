@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CascadeLanes.h"
 #include "HighPassSection.h"
 #include "VK_AudioProcessor.h"
 
@@ -9,8 +10,8 @@
 
     The parameters decode into the base class's filterType, frequencyIndex and
     slopeSections and raise filtersDirty; the block step hands them to the
-    sections at its start. Bypass is read once per block and freezes the
-    sections while it is on.
+    sections at its start. Bypass and the section count are read once per
+    block; Bypass freezes the sections while it is on.
 */
 class TarnvelAudioProcessor : public veskon::VK_AudioProcessor
 {
@@ -50,7 +51,12 @@ public:
     };
 
     /** Sections 0..3 filter channel 0 (left or mono), 4..7 channel 1. */
-    const HighPassSection& getSection (int index) const noexcept { return sections[(size_t) index]; }
+    const veskon::HighPassSection& getSection (int index) const noexcept { return sections[(size_t) index]; }
+
+    /** Runs the cascade's block path for that instruction set from now on;
+        false, changing nothing, where this machine cannot run it. The widest
+        one the machine supports is chosen at construction. */
+    bool useInstructionSet (veskon::CascadeInstructionSet instructionSet) noexcept;
 
     veskon::VK_NewFloatParameter* bypassParameter = nullptr;
     veskon::VK_NewFloatParameter* typeParameter = nullptr;
@@ -60,11 +66,11 @@ public:
 private:
     void restartFilters (double sampleRate) override;
     int activeSections() const noexcept;
-    void processStereo (float* left, float* right, int numSamples) noexcept;
-    void processMono (float* samples, int numSamples) noexcept;
+    void runCascade (float* left, float* right, int numSamples, int active) noexcept;
     void clearNonFiniteStates() noexcept;
 
-    std::array<HighPassSection, numSections> sections {};
+    std::array<veskon::HighPassSection, numSections> sections {};
+    veskon::CascadeRunner cascadeRunner = veskon::cascadeRunnerFor (veskon::widestCascadeInstructionSet());
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TarnvelAudioProcessor)
 };

@@ -8,6 +8,8 @@
 #include <limits>
 #include <ostream>
 
+using veskon::HighPassSection;
+
 namespace
 {
 constexpr double pi = 3.141592653589793;

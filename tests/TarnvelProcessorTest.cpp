@@ -12,6 +12,7 @@
 namespace
 {
 using testing_support::makeNoise;
+using veskon::HighPassSection;
 using Sections = std::array<HighPassSection, TarnvelAudioProcessor::numSections>;
 
 using AnyLayoutTarnvel = testing_support::AnyLayout<TarnvelAudioProcessor>;
