@@ -1,0 +1,21 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace veskon
+{
+
+/** A combo box that uses no key: Return does not open it and the arrow keys
+    do not step through its items; keys go on to the parents. */
+class VK_ComboBox : public juce::ComboBox
+{
+public:
+    VK_ComboBox() = default;
+
+    bool keyPressed (const juce::KeyPress&) override;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VK_ComboBox)
+};
+
+} // namespace veskon
