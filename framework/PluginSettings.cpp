@@ -77,7 +77,7 @@ void PluginSettings::loadSettings()
     {
         setDefaultFolders();
 
-        // Always the default folder: settingsPath only redirects saves.
+        // Always the default folder, whatever settingsPath says.
         const juce::File file (defaultSettingsFolder + settingsFileName);
 
         if (! file.existsAsFile())
@@ -146,7 +146,7 @@ void PluginSettings::readRootAttributes (const juce::XmlElement& root)
     }
 }
 
-void PluginSettings::saveSettings()
+bool PluginSettings::saveSettings()
 {
     juce::XmlElement root (getRootElementName());
     root.setAttribute ("pluginName", displayName);
@@ -167,8 +167,20 @@ void PluginSettings::saveSettings()
     }
 
     // The writer goes through a temporary file beside the target, so a failed
-    // write (a missing folder, say) leaves the old file as it was.
-    root.writeTo (juce::File (settingsPath + settingsFileName));
+    // write (a missing folder, say) leaves the old file as it was. An empty or
+    // relative folder would mean the host's working folder: never written.
+    const auto writeInto = [this, &root] (const juce::String& folder)
+    { return juce::File::isAbsolutePath (folder) && root.writeTo (juce::File (folder + settingsFileName)); };
+
+    bool written = true;
+
+    if (juce::File::isAbsolutePath (settingsPath) && juce::File (settingsPath) != juce::File (defaultSettingsFolder))
+        written = writeInto (settingsPath);
+
+    // Loading reads the default folder only, so the save goes there too:
+    // otherwise a changed settingsPath would send every later save where no
+    // instance reads it, and the user's change would silently revert.
+    return writeInto (defaultSettingsFolder) && written;
 }
 
 } // namespace veskon

@@ -10,7 +10,7 @@ namespace veskon
 
     Every instance of a product reads the same file,
     <shared documents>/Veskon/Settings/<display name>.vks. Reading always uses
-    that default folder; settingsPath only redirects where saves go. The
+    that default folder; settingsPath adds a second place that saves go to. The
     program creates none of the folders: when they are missing, nothing is
     written and the defaults stay in memory.
 */
@@ -24,10 +24,14 @@ public:
         it is missing or from an older version. Reports nothing. */
     void loadSettings();
 
-    /** Writes the file from the current members to settingsPath. A failure
-        (for example a missing folder) leaves the old file as it was and is
-        not reported. */
-    void saveSettings();
+    /** Writes the file from the current members to settingsPath, and also to
+        the default settings folder, which is where every later load reads
+        it: otherwise a save after settingsPath was changed would never come
+        back. An empty or relative settingsPath is skipped, so nothing lands
+        in the host's working folder. A failure (for example a missing folder)
+        leaves the old file as it was.
+        @returns true when every file it tried to write was written. */
+    bool saveSettings();
 
     /** "VSKPLG_<product code as decimal>_Plugin_Settings". */
     juce::String getRootElementName() const;

@@ -287,7 +287,19 @@ TEST_F (SettingsStore, MissingSettingsFolderWritesNothingAndKeepsDefaults)
     EXPECT_TRUE (allFilesBelowRoot().isEmpty());
 }
 
-TEST_F (SettingsStore, SettingsPathElsewhereRedirectsSavesOnly)
+TEST_F (SettingsStore, MissingSettingsFolderMakesTheSaveReportFailure)
+{
+    veskon::PluginSettings settings ("Tarnvel", tarnvelCode);
+    settings.loadSettings();
+
+    EXPECT_FALSE (settings.saveSettings());
+    EXPECT_TRUE (allFilesBelowRoot().isEmpty());
+
+    ASSERT_TRUE (settingsFolder().createDirectory());
+    EXPECT_TRUE (settings.saveSettings());
+}
+
+TEST_F (SettingsStore, SettingsPathElsewhereGetsTheSaveAndTheDefaultFileToo)
 {
     ASSERT_TRUE (settingsFolder().createDirectory());
     const auto otherFolder = root.getChildFile ("Other").getChildFile ("Settings");
@@ -301,18 +313,84 @@ TEST_F (SettingsStore, SettingsPathElsewhereRedirectsSavesOnly)
     veskon::PluginSettings settings ("Miradel", miradelCode);
     settings.loadSettings();
     settings.newsfeedDisabled = true;
-    settings.saveSettings();
-
-    EXPECT_EQ (defaultFile.loadFileAsString(), content);
+    EXPECT_TRUE (settings.saveSettings());
 
     SettingsValues expected { settings.defaultPresetsFolder, settings.defaultSamplesFolder, otherFolder.getFullPathName() + "/", settings.defaultIrFilesFolder, true, false, {} };
     EXPECT_EQ (otherFolder.getChildFile ("Miradel.vks").loadFileAsString(), expectedFileText (namesOf ("Miradel"), expected));
+    EXPECT_EQ (defaultFile.loadFileAsString(), expectedFileText (namesOf ("Miradel"), expected));
 
-    // Reading still uses the default folder.
+    // Reading uses the default folder, so what was saved comes back.
     veskon::PluginSettings reloaded ("Miradel", miradelCode);
     reloaded.loadSettings();
-    EXPECT_FALSE (reloaded.newsfeedDisabled);
+    EXPECT_TRUE (reloaded.newsfeedDisabled);
+    EXPECT_EQ (reloaded.settingsPath, otherFolder.getFullPathName() + "/");
 }
+
+struct SaveTargetCase
+{
+    const char* description;
+    const char* settingsPath; // "{root}" stands for the test's root folder
+    bool defaultFolderExists;
+    bool otherFolderExists;
+    bool reportedWritten;
+    bool defaultFileWritten;
+    bool otherFileWritten;
+};
+
+std::ostream& operator<< (std::ostream& stream, const SaveTargetCase& saveCase)
+{
+    return stream << saveCase.description;
+}
+
+const SaveTargetCase saveTargetCases[] = {
+    { "DefaultFolder", "{root}/Veskon/Settings/", true, false, true, true, false },
+    { "DefaultFolderMissing", "{root}/Veskon/Settings/", false, false, false, false, false },
+    { "OtherFolder", "{root}/Other/", true, true, true, true, true },
+    { "OtherFolderMissing", "{root}/Other/", true, false, false, true, false },
+    { "OtherFolderOnlyExists", "{root}/Other/", false, true, false, false, true },
+    { "EmptyPathWritesTheDefaultOnly", "", true, false, true, true, false },
+    { "RelativePathWritesTheDefaultOnly", "./", true, false, true, true, false },
+};
+
+class SettingsSaveTarget : public SettingsRootFixture, public ::testing::WithParamInterface<SaveTargetCase>
+{
+};
+
+TEST_P (SettingsSaveTarget, WritesWhereItMayAndReportsWhetherItDid)
+{
+    const auto& saveCase = GetParam();
+    const auto otherFolder = root.getChildFile ("Other");
+    const auto workingFolder = root.getChildFile ("Host working folder");
+    ASSERT_TRUE (workingFolder.createDirectory());
+
+    if (saveCase.defaultFolderExists)
+    {
+        ASSERT_TRUE (settingsFolder().createDirectory());
+    }
+
+    if (saveCase.otherFolderExists)
+    {
+        ASSERT_TRUE (otherFolder.createDirectory());
+    }
+
+    veskon::PluginSettings settings ("Miradel", miradelCode);
+    settings.loadSettings();
+    settings.settingsPath = juce::String (saveCase.settingsPath).replace ("{root}", rootPath());
+    settings.usingLegacyParameters = true;
+
+    const auto previousWorkingFolder = juce::File::getCurrentWorkingDirectory();
+    workingFolder.setAsCurrentWorkingDirectory();
+    const bool written = settings.saveSettings();
+    previousWorkingFolder.setAsCurrentWorkingDirectory();
+
+    EXPECT_EQ (written, saveCase.reportedWritten);
+    EXPECT_EQ (settingsFolder().getChildFile ("Miradel.vks").existsAsFile(), saveCase.defaultFileWritten);
+    EXPECT_EQ (otherFolder.getChildFile ("Miradel.vks").existsAsFile(), saveCase.otherFileWritten);
+    EXPECT_EQ (workingFolder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P (Folders, SettingsSaveTarget, ::testing::ValuesIn (saveTargetCases), [] (const auto& testInfo)
+                          { return std::string (testInfo.param.description); });
 
 TEST_F (SettingsStore, SavedValuesAreReadBackByTheNextLoad)
 {

@@ -67,6 +67,11 @@ inline constexpr Point tarnvelFirstSlopeButton { 41, 362 };
 inline constexpr int tarnvelSlopeStep = 29;
 inline constexpr int tarnvelSlopeButtons = 4;
 
+/** The about panel as every editor layout sets it, centred on the editor and
+    never larger than it, and its size before the editor's first layout. */
+inline constexpr Size aboutPanel { 180, 340 };
+inline constexpr Size aboutPanelAtConstruction { 285, 340 };
+
 /** The cutoff legend around the knob, one label per knob frame. */
 inline constexpr const char* frequencyLegend[knobFrames] { "12", "22", "33", "47", "68", "100", "150", "220", "330", "470", "680", "1K" };
 
