@@ -3,6 +3,7 @@
 #include "BoldTypeface.h"
 #include "EditorLayout.h"
 #include "PanelStyle.h"
+#include "VeskonArt.h"
 #include "VeskonVersion.h"
 
 namespace veskon
@@ -12,7 +13,7 @@ namespace
 {
 juce::Image loadLogo()
 {
-    return {};
+    return juce::ImageCache::getFromMemory (VeskonArt::logo_png, VeskonArt::logo_pngSize);
 }
 } // namespace
 
