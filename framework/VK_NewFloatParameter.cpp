@@ -133,9 +133,73 @@ juce::String VK_NewFloatParameter::getText (float v, int) const
     return fallbackText (x);
 }
 
+juce::StringArray VK_NewFloatParameter::getDisplayTexts() const
+{
+    switch (role)
+    {
+        case Role::onOffSwitch:
+            return { "Off", "On" };
+        case Role::type:
+            return { "Butterworth", "Bessel" };
+        case Role::frequency:
+            return frequencyLabels;
+        case Role::slope:
+            return variant.slopeIsOrderSwitch ? juce::StringArray { "12dB", "24dB" } : slopeLabels;
+        case Role::other:
+            break;
+    }
+
+    return {};
+}
+
+float VK_NewFloatParameter::valueForStep (int stepInRange) const noexcept
+{
+    return juce::jlimit (0.0f, 1.0f, range.convertTo0to1 ((float) stepInRange));
+}
+
+std::optional<float> VK_NewFloatParameter::findValueForDisplayText (const juce::String& text) const
+{
+    // Hosts pass what the user typed: "100 hz" means the same as "100Hz".
+    const auto comparable = [] (const juce::String& s)
+    { return s.removeCharacters (" \t").toLowerCase(); };
+
+    const auto wanted = comparable (text);
+    const auto texts = getDisplayTexts();
+
+    for (int index = 0; index < texts.size(); ++index)
+    {
+        if (comparable (texts[index]) != wanted)
+            continue;
+
+        switch (role)
+        {
+            case Role::frequency:
+                return valueForStep (index);
+            case Role::slope:
+                if (! variant.slopeIsOrderSwitch)
+                    return valueForStep (index + 1);
+                break;
+            case Role::onOffSwitch:
+            case Role::type:
+            case Role::other:
+                break;
+        }
+
+        // The two-state texts show their second entry at exactly 1.0 only.
+        return index == 0 ? 0.0f : 1.0f;
+    }
+
+    return std::nullopt;
+}
+
 float VK_NewFloatParameter::getValueForText (const juce::String& text) const
 {
-    return juce::jlimit (0.0f, 1.0f, range.convertTo0to1 (text.getFloatValue()));
+    if (const auto displayed = findValueForDisplayText (text))
+        return *displayed;
+
+    // JUCE's number reader accepts "nan"; a host must never get it back as a value.
+    const auto normalised = range.convertTo0to1 (text.getFloatValue());
+    return std::isnan (normalised) ? 0.0f : juce::jlimit (0.0f, 1.0f, normalised);
 }
 
 void VK_NewFloatParameter::hiResTimerCallback()

@@ -5,6 +5,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
+#include <optional>
 
 namespace veskon
 {
@@ -40,6 +41,9 @@ public:
     juce::String getName (int maximumStringLength) const override;
     juce::String getLabel() const override;
     juce::String getText (float normalisedValue, int maximumStringLength) const override;
+    /** A display text of this parameter ("100Hz", "Bessel", "24dB", "On"; any
+        case, with or without the space before the unit) gives the value that
+        shows it; any other text is read as a number in range units. */
     float getValueForText (const juce::String& text) const override;
     bool isMetaParameter() const override { return false; }
 
@@ -47,6 +51,14 @@ public:
     float denormalise (float normalisedValue) const noexcept;
 
     const juce::NormalisableRange<float>& getRange() const noexcept { return range; }
+
+    /** Every text this parameter shows for its steps, in step order; empty for
+        a parameter whose text is a plain number. */
+    juce::StringArray getDisplayTexts() const;
+
+    /** The normalised value whose text is `text`, compared as in
+        getValueForText; nothing if no step shows that text. */
+    std::optional<float> findValueForDisplayText (const juce::String& text) const;
 
     /** The texts of the Frequency steps, "12Hz" to "1kHz". */
     const juce::StringArray frequencyLabels;
@@ -66,6 +78,7 @@ private:
     static Role roleFor (const juce::String& kind, const ParameterVariant& variant);
     int toSetting (float valueInRange) const noexcept;
     juce::String fallbackText (float valueInRange) const;
+    float valueForStep (int stepInRange) const noexcept;
     void hiResTimerCallback() override;
 
     VK_AudioProcessor& owner;

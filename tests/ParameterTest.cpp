@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace
 {
@@ -199,13 +200,106 @@ TEST (Parameters, KindIsTheTrimmedNameComparedExactly)
     EXPECT_EQ (lowerCase.getText (0.0f, 10), "0 ");
 }
 
-TEST (Parameters, ValueForTextReadsTheLeadingNumber)
+//==============================================================================
+namespace
+{
+struct TypedTextCase
+{
+    Product product;
+    const char* parameter;
+    const char* text;
+    Decoded field;
+    int expectedSetting;
+};
+
+std::ostream& operator<< (std::ostream& out, const TypedTextCase& c)
+{
+    return out << (c.product == Product::miradel ? "Miradel " : "Tarnvel ") << c.parameter << " \"" << c.text << "\"";
+}
+
+std::vector<TypedTextCase> everyDisplayText()
+{
+    std::vector<TypedTextCase> cases {
+        { Product::miradel, "Mute Mid", "Off", Decoded::nothing, 0 },
+        { Product::miradel, "Mute Mid", "On", Decoded::nothing, 0 },
+        { Product::miradel, "Type", "Butterworth", Decoded::filterType, 0 },
+        { Product::miradel, "Type", "Bessel", Decoded::filterType, 1 },
+        { Product::miradel, "Slope", "12dB", Decoded::filterOrder, 2 },
+        { Product::miradel, "Slope", "24dB", Decoded::filterOrder, 4 },
+        { Product::tarnvel, "Bypass", "Off", Decoded::nothing, 0 },
+        { Product::tarnvel, "Bypass", "On", Decoded::nothing, 0 },
+        { Product::tarnvel, "Type", "Butterworth", Decoded::filterType, 0 },
+        { Product::tarnvel, "Type", "Bessel", Decoded::filterType, 1 },
+        { Product::tarnvel, "Slope", "6dB", Decoded::slopeSections, 1 },
+        { Product::tarnvel, "Slope", "12dB", Decoded::slopeSections, 2 },
+        { Product::tarnvel, "Slope", "18dB", Decoded::slopeSections, 3 },
+        { Product::tarnvel, "Slope", "24dB", Decoded::slopeSections, 4 },
+    };
+
+    static const char* const frequencies[] { "12Hz", "22Hz", "33Hz", "47Hz", "68Hz", "100Hz",
+                                             "150Hz", "220Hz", "330Hz", "470Hz", "680Hz", "1kHz" };
+    for (auto product : { Product::miradel, Product::tarnvel })
+        for (int index = 0; index < 12; ++index)
+            cases.push_back ({ product, "Frequency", frequencies[index], Decoded::frequencyIndex, index });
+
+    return cases;
+}
+
+/** The typed text as a user might enter it: other letter case, a space before the unit. */
+juce::StringArray spellingsOf (const juce::String& text)
+{
+    juce::StringArray spellings { text, text.toLowerCase(), text.toUpperCase() };
+    const auto unitStart = text.indexOfAnyOf ("kHd");
+
+    if (unitStart > 0 && juce::CharacterFunctions::isDigit (text[unitStart - 1]))
+        spellings.add (text.substring (0, unitStart) + " " + text.substring (unitStart).toLowerCase());
+
+    return spellings;
+}
+
+class TypedTexts : public ::testing::TestWithParam<TypedTextCase>
+{
+};
+} // namespace
+
+TEST_P (TypedTexts, EveryDisplayTextComesBackAsItsOwnValue)
+{
+    const auto c = GetParam();
+    ParameterOwner owner (variantOf (c.product));
+    auto& parameter = owner.parameter (c.parameter);
+
+    for (const auto& typed : spellingsOf (c.text))
+    {
+        SCOPED_TRACE (typed);
+        const auto value = parameter.getValueForText (typed);
+
+        EXPECT_EQ (parameter.getText (value, 20), juce::String (c.text));
+        parameter.setValue (value);
+        if (c.field != Decoded::nothing)
+        {
+            EXPECT_EQ (read (owner, c.field), c.expectedSetting) << "the filter runs the setting the text names";
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Parameters, TypedTexts, ::testing::ValuesIn (everyDisplayText()));
+
+TEST (Parameters, ValueForOtherTextReadsTheLeadingNumber)
 {
     MiradelAudioProcessor miradel;
-    EXPECT_EQ (miradel.frequencyParameter->getValueForText ("100Hz"), 1.0f);
     EXPECT_EQ (miradel.frequencyParameter->getValueForText ("  5.5"), 0.5f);
     EXPECT_EQ (miradel.frequencyParameter->getValueForText ("-2"), 0.0f);
-    EXPECT_EQ (miradel.typeParameter->getValueForText ("Bessel"), 0.0f);
+    EXPECT_EQ (miradel.frequencyParameter->getValueForText ("1000Hz"), 1.0f) << "not a step's text: read as a number";
+    EXPECT_EQ (miradel.typeParameter->getValueForText ("Chebyshev"), 0.0f);
+
+    for (const auto* text : { "nan", "NaN", "-nan", "inf", "-inf", "1e99", "" })
+    {
+        for (auto* parameter : miradel.getVeskonParameters())
+        {
+            const auto value = parameter->getValueForText (text);
+            EXPECT_TRUE (value >= 0.0f && value <= 1.0f) << parameter->getName (20) << " \"" << text << "\" gives " << value;
+        }
+    }
 }
 
 TEST (Parameters, HostSeesContinuousUnlabelledParameters)
