@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the build dependencies, builds Miradel and Tarnvel (VST3, LV2,
-# Standalone) in Release, and installs the plug-ins into the user's folders.
+# Standalone) and the render tool in Release, installs them into the user's
+# folders, and runs the tool's demo.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 source "$root/scripts/deps.sh"
@@ -24,7 +25,17 @@ for product in Miradel Tarnvel; do
     echo "$product: $vst3_dir/$product.vst3  $lv2_dir/$product.lv2  $bin_dir/$product"
 done
 
-# The main job: show what an LV2 host sees of each installed plug-in.
+install -m 755 "$build/tools/veskon-render" "$bin_dir/veskon-render"
+echo "Render tool: $bin_dir/veskon-render"
+
+# What an LV2 host sees of each installed plug-in.
 for product in Miradel Tarnvel; do
     LV2_PATH="$lv2_dir" lv2info "http://www.veskon.com/plugins/$product" | sed -n "1,12p"
 done
+
+# The main job without a DAW: a generated mix through both products, with
+# response plots and the measured attenuation.
+demo_dir="$HOME/veskon-demo"
+"$bin_dir/veskon-render" demo --output "$demo_dir" --force
+echo
+echo "Demo results are in $demo_dir: summary.txt, the response plots (*.png) and the rendered files (*.wav)."

@@ -1,0 +1,396 @@
+#include "MiradelAudioProcessor.h"
+#include "TarnvelAudioProcessor.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <map>
+#include <vector>
+
+// The render tool as a user runs it: its files, messages and exit codes, and
+// its output against the processors run here in the test, block by block.
+
+namespace
+{
+const juce::String toolPath (VESKON_RENDER_TOOL);
+
+struct ToolRun
+{
+    int exitCode;
+    juce::String output;
+};
+
+/** Runs the tool with `arguments`, after `shellSetUp` in a shell if given. */
+ToolRun runTool (const juce::StringArray& arguments, const juce::String& shellSetUp = {})
+{
+    juce::StringArray command;
+
+    if (shellSetUp.isNotEmpty())
+        command.addArray ({ "/bin/sh", "-c", shellSetUp + "; exec \"$0\" \"$@\"" });
+
+    command.add (toolPath);
+    command.addArray (arguments);
+
+    juce::ChildProcess process;
+    if (! process.start (command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
+        return { -1, "could not start " + command.joinIntoString (" ") };
+
+    const auto output = process.readAllProcessOutput();
+    process.waitForProcessToFinish (120000);
+    return { (int) process.getExitCode(), output };
+}
+
+struct Audio
+{
+    juce::AudioBuffer<float> samples;
+    double sampleRate = 0.0;
+    int bitDepth = 0;
+};
+
+void writeWav (const juce::File& file, const juce::AudioBuffer<float>& samples, double sampleRate, int bitDepth)
+{
+    file.deleteFile();
+    std::unique_ptr<juce::AudioFormatWriter> writer (
+        juce::WavAudioFormat().createWriterFor (new juce::FileOutputStream (file), sampleRate, (unsigned int) samples.getNumChannels(), bitDepth, {}, 0));
+    ASSERT_NE (writer, nullptr);
+    ASSERT_TRUE (writer->writeFromAudioSampleBuffer (samples, 0, samples.getNumSamples()));
+}
+
+Audio readAudio (const juce::File& file)
+{
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
+    Audio audio;
+
+    if (reader == nullptr)
+        return audio;
+
+    audio.samples.setSize ((int) reader->numChannels, (int) reader->lengthInSamples);
+    reader->read (&audio.samples, 0, (int) reader->lengthInSamples, 0, true, true);
+    audio.sampleRate = reader->sampleRate;
+    audio.bitDepth = (int) reader->bitsPerSample;
+    return audio;
+}
+
+/** Noise with a strong low tone under it, so that every filter has work to do,
+    ending abruptly so that the filters ring on after it. */
+juce::AudioBuffer<float> makeSignal (int numChannels, int numSamples, juce::uint32 seed)
+{
+    juce::AudioBuffer<float> signal (numChannels, numSamples);
+
+    for (int channel = 0; channel < numChannels; ++channel)
+    {
+        const auto noise = testing_support::makeNoise (numSamples, seed + (juce::uint32) channel, 0.3f);
+
+        for (int i = 0; i < numSamples; ++i)
+            signal.setSample (channel, i, noise[(size_t) i] + 0.5f * std::sin (0.004f * (float) (i * (channel + 1))));
+    }
+
+    return signal;
+}
+
+/** A temporary folder per test. */
+class RenderToolTest : public ::testing::Test
+{
+protected:
+    RenderToolTest()
+        : folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
+                      .getChildFile ("veskon-render-test-" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64())))
+    {
+        folder.createDirectory();
+    }
+
+    ~RenderToolTest() override { folder.deleteRecursively(); }
+
+    juce::String path (const juce::String& name) const { return folder.getChildFile (name).getFullPathName(); }
+
+    /** Every file in the folder, hidden ones included, with its size. */
+    std::map<juce::String, juce::int64> listing() const
+    {
+        std::map<juce::String, juce::int64> files;
+
+        for (const auto& file : folder.findChildFiles (juce::File::findFilesAndDirectories, true, "*"))
+            files[file.getRelativePathFrom (folder)] = file.getSize();
+
+        return files;
+    }
+
+    const juce::File folder;
+};
+
+//==============================================================================
+struct InProcessCase
+{
+    const char* product;
+    int numChannels;
+    int blockSize;
+    std::vector<const char*> settings;
+    /** The same settings as values placed inside each step, chosen here rather
+        than read back from the parameters. */
+    std::vector<float> values;
+};
+
+std::ostream& operator<< (std::ostream& out, const InProcessCase& c)
+{
+    return out << c.product << " " << c.numChannels << " ch, block " << c.blockSize;
+}
+
+class RenderMatchesProcessor : public RenderToolTest, public ::testing::WithParamInterface<InProcessCase>
+{
+};
+
+std::unique_ptr<veskon::VK_AudioProcessor> createProcessor (const juce::String& product)
+{
+    if (product == "miradel")
+        return std::make_unique<MiradelAudioProcessor>();
+    return std::make_unique<TarnvelAudioProcessor>();
+}
+} // namespace
+
+TEST_P (RenderMatchesProcessor, SampleForSample)
+{
+    const auto c = GetParam();
+    constexpr double sampleRate = 44100.0;
+    const auto input = makeSignal (c.numChannels, 30000, 7);
+    writeWav (folder.getChildFile ("in.wav"), input, sampleRate, 32);
+
+    juce::StringArray arguments { "render", c.product, path ("in.wav"), "-o", path ("out.wav"), "--block", juce::String (c.blockSize), "--quiet" };
+    for (const auto* setting : c.settings)
+        arguments.addArray ({ "--set", setting });
+
+    const auto run = runTool (arguments);
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+
+    const auto rendered = readAudio (folder.getChildFile ("out.wav"));
+    ASSERT_EQ (rendered.samples.getNumChannels(), c.numChannels);
+    EXPECT_EQ (rendered.sampleRate, sampleRate);
+    EXPECT_EQ (rendered.bitDepth, 32);
+    const int length = rendered.samples.getNumSamples();
+    ASSERT_GT (length, input.getNumSamples()) << "the filter's decay goes on after the input";
+
+    // The same signal, with silence after it to the rendered length, block by block.
+    auto processor = createProcessor (c.product);
+    const auto layout = c.numChannels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
+    ASSERT_TRUE (processor->setBusesLayout ({ { layout }, { layout } }));
+    processor->prepareToPlay (sampleRate, c.blockSize);
+    for (int index = 0; index < (int) c.values.size(); ++index)
+        processor->getVeskonParameters()[index]->setValueNotifyingHost (c.values[(size_t) index]);
+
+    juce::AudioBuffer<float> expected (c.numChannels, length);
+    expected.clear();
+    for (int channel = 0; channel < c.numChannels; ++channel)
+        expected.copyFrom (channel, 0, input, channel, 0, input.getNumSamples());
+
+    juce::MidiBuffer midi;
+    for (int start = 0; start < length; start += c.blockSize)
+    {
+        juce::AudioBuffer<float> block (expected.getArrayOfWritePointers(), c.numChannels, start, juce::jmin (c.blockSize, length - start));
+        processor->processBlock (block, midi);
+    }
+
+    for (int channel = 0; channel < c.numChannels; ++channel)
+        for (int i = 0; i < length; ++i)
+            ASSERT_EQ (rendered.samples.getSample (channel, i), expected.getSample (channel, i)) << "channel " << channel << ", sample " << i;
+
+    for (int channel = 0; channel < c.numChannels; ++channel)
+        EXPECT_LT (rendered.samples.getMagnitude (channel, length - 1000, 1000), 1.0e-5f) << "the decay has died away at the end";
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    RenderTool,
+    RenderMatchesProcessor,
+    ::testing::Values (
+        InProcessCase { "miradel", 2, 256, { "Mute Mid=Off", "Type=Bessel", "Frequency=100Hz", "Slope=24dB" }, { 0.0f, 1.0f, 5.0f / 11.0f, 1.0f } },
+        InProcessCase { "miradel", 2, 1000, { "SOLO=On", "type=butterworth", "FFREQ=1 kHz", "Slope=0" }, { 1.0f, 0.0f, 1.0f, 0.0f } },
+        InProcessCase { "tarnvel", 1, 100, { "Bypass=Off", "Type=Butterworth", "Frequency=47Hz", "Slope=18 dB" }, { 0.0f, 0.0f, 3.5f / 11.0f, 2.5f / 3.0f } },
+        InProcessCase { "tarnvel", 2, 4096, { "FBYP=0", "Type=1", "Frequency=12Hz", "Slope=24dB" }, { 0.0f, 1.0f, 0.5f / 11.0f, 1.0f } }));
+
+TEST_F (RenderToolTest, SeveralFilesInParallelEqualTheFilesRenderedOneByOne)
+{
+    const juce::StringArray names { "a.wav", "b.wav", "c.wav", "d.wav" };
+    writeWav (folder.getChildFile ("a.wav"), makeSignal (2, 40000, 1), 44100.0, 32);
+    writeWav (folder.getChildFile ("b.wav"), makeSignal (1, 25000, 2), 48000.0, 24);
+    writeWav (folder.getChildFile ("c.wav"), makeSignal (2, 10000, 3), 96000.0, 16);
+    writeWav (folder.getChildFile ("d.wav"), makeSignal (2, 33333, 4), 44100.0, 24);
+    const juce::StringArray settings { "--set", "Frequency=220Hz", "--set", "Slope=12dB", "--set", "Type=Bessel", "--set", "Bypass=Off", "--block", "333", "--quiet" };
+
+    juce::StringArray together { "render", "tarnvel" };
+    for (const auto& name : names)
+        together.add (path (name));
+    together.addArray ({ "-o", path ("together") });
+    together.addArray (settings);
+    const auto run = runTool (together);
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+
+    for (const auto& name : names)
+    {
+        juce::StringArray alone { "render", "tarnvel", path (name), "-o", path ("alone-" + name) };
+        alone.addArray (settings);
+        ASSERT_EQ (runTool (alone).exitCode, 0);
+
+        const auto parallelFile = folder.getChildFile ("together").getChildFile (name);
+        ASSERT_TRUE (parallelFile.existsAsFile()) << name;
+        EXPECT_TRUE (parallelFile.hasIdenticalContentTo (folder.getChildFile ("alone-" + name))) << name;
+        EXPECT_EQ (readAudio (parallelFile).bitDepth, readAudio (folder.getChildFile (name)).bitDepth) << "bit depth kept";
+        EXPECT_EQ (readAudio (parallelFile).sampleRate, readAudio (folder.getChildFile (name)).sampleRate) << "sample rate kept";
+    }
+}
+
+//==============================================================================
+namespace
+{
+struct BadInputCase
+{
+    const char* name;
+    std::vector<const char*> arguments;
+    int expectedExitCode;
+    const char* expectedMessage;
+    /** Run under a file-size limit, as on a full disk. */
+    bool fullDisk = false;
+};
+
+std::ostream& operator<< (std::ostream& out, const BadInputCase& c)
+{
+    return out << c.name;
+}
+
+class BadInput : public RenderToolTest, public ::testing::WithParamInterface<BadInputCase>
+{
+};
+} // namespace
+
+TEST_P (BadInput, GivesItsMessageAndExitCodeAndLosesNothing)
+{
+    const auto c = GetParam();
+    writeWav (folder.getChildFile ("stereo.wav"), makeSignal (2, 44100, 11), 44100.0, 32);
+    writeWav (folder.getChildFile ("mono.wav"), makeSignal (1, 4410, 12), 44100.0, 16);
+    writeWav (folder.getChildFile ("existing.wav"), makeSignal (2, 500, 13), 44100.0, 16);
+    folder.getChildFile ("garbage.wav").replaceWithText ("RIFF, but not really a wave file");
+    folder.getChildFile ("tarnvel.vkp").replaceWithText ("<?xml version=\"1.0\"?> <Tarnvel_Preset Frequency=\"1.0\"/>");
+
+    juce::MemoryBlock existingContent;
+    folder.getChildFile ("existing.wav").loadFileAsData (existingContent);
+    const auto before = listing();
+
+    juce::StringArray arguments;
+    for (const auto* argument : c.arguments)
+        arguments.add (juce::String (argument).startsWith ("@") ? path (juce::String (argument).substring (1)) : juce::String (argument));
+
+    // An ignored SIGXFSZ turns the limit into a failing write, as ENOSPC would.
+    const auto run = runTool (arguments, c.fullDisk ? "ulimit -f 64; trap '' XFSZ" : "");
+
+    EXPECT_EQ (run.exitCode, c.expectedExitCode) << run.output;
+    EXPECT_TRUE (run.output.contains (c.expectedMessage)) << run.output;
+    EXPECT_EQ (listing(), before) << "no partial output, no temporary file left behind";
+
+    juce::MemoryBlock existingAfter;
+    folder.getChildFile ("existing.wav").loadFileAsData (existingAfter);
+    EXPECT_TRUE (existingAfter == existingContent) << "the existing output is untouched";
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    RenderTool,
+    BadInput,
+    ::testing::Values (
+        BadInputCase { "MissingInput", { "render", "tarnvel", "@nothing.wav", "-o", "@out.wav" }, 1, "no such file" },
+        BadInputCase { "UnreadableInput", { "render", "tarnvel", "@garbage.wav", "-o", "@out.wav" }, 1, "not a readable WAV or AIFF file" },
+        BadInputCase { "UnsupportedOutputFormat", { "render", "tarnvel", "@stereo.wav", "-o", "@out.mp3" }, 2, "unsupported output format" },
+        BadInputCase { "UnknownParameter", { "render", "tarnvel", "@stereo.wav", "-o", "@out.wav", "--set", "Resonance=On" }, 2, "unknown parameter \"Resonance\"" },
+        BadInputCase { "UnknownValueText", { "render", "tarnvel", "@stereo.wav", "-o", "@out.wav", "--set", "Type=Chebyshev" }, 2, "unknown value \"Chebyshev\"" },
+        BadInputCase { "ValueOutOfRange", { "render", "miradel", "@stereo.wav", "-o", "@out.wav", "--set", "Frequency=1.5" }, 2, "out of range" },
+        BadInputCase { "ExistingOutputWithoutForce", { "render", "tarnvel", "@stereo.wav", "-o", "@existing.wav" }, 2, "already exists; add --force" },
+        BadInputCase { "MonoIntoMiradel", { "render", "miradel", "@mono.wav", "-o", "@out.wav" }, 1, "takes stereo files only" },
+        BadInputCase { "PresetOfTheOtherProduct", { "render", "miradel", "@stereo.wav", "-o", "@out.wav", "--preset", "@tarnvel.vkp" }, 1, "not a Miradel preset" },
+        BadInputCase { "BlockSizeZero", { "render", "tarnvel", "@stereo.wav", "-o", "@out.wav", "--block", "0" }, 2, "--block" },
+        BadInputCase { "NoProduct", { "render", "@stereo.wav", "-o", "@out.wav" }, 2, "product" },
+        BadInputCase { "FullDisk", { "render", "tarnvel", "@stereo.wav", "-o", "@existing.wav", "--force" }, 1, "could not write", true },
+        BadInputCase { "FullDiskForResponse", { "response", "tarnvel", "-o", "@response", "--all-slopes", "--both-types" }, 1, "could not write", true }));
+
+//==============================================================================
+namespace
+{
+/** Rows of one curve of a response table: frequency -> (magnitude dB, phase). */
+std::map<double, std::pair<double, double>> readCurve (const juce::File& table)
+{
+    std::map<double, std::pair<double, double>> rows;
+    juce::StringArray lines;
+    lines.addLines (table.loadFileAsString());
+
+    for (int i = 1; i < lines.size(); ++i)
+    {
+        const auto fields = juce::StringArray::fromTokens (lines[i], ",", "");
+        if (fields.size() == 4)
+            rows[fields[1].getDoubleValue()] = { fields[2].getDoubleValue(), fields[3].getDoubleValue() };
+    }
+
+    return rows;
+}
+} // namespace
+
+TEST_F (RenderToolTest, ResponseOfButterworth100HzAt12dBIsDown3dBAtTheCutoff)
+{
+    const auto run = runTool ({ "response", "miradel", "-o", path ("response"), "--set", "Type=Butterworth", "--set", "Frequency=100Hz", "--set", "Slope=12dB" });
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+
+    const auto rows = readCurve (folder.getChildFile ("response.csv"));
+    ASSERT_EQ (rows.count (100.0), 1u) << "the cutoff is a row of its own";
+    EXPECT_NEAR (rows.at (100.0).first, -3.01, 0.1);
+
+    // Second-order Butterworth high-pass: |H|^2 = r^4 / (1 + r^4), r = f / fc;
+    // 90 degrees of lead at the cutoff, 0 dB far above it.
+    const auto near = [&rows] (double frequency)
+    { return *std::min_element (rows.begin(), rows.end(), [frequency] (auto& a, auto& b)
+                                { return std::abs (a.first - frequency) < std::abs (b.first - frequency); }); };
+    for (const auto frequency : { 25.0, 50.0, 400.0 })
+    {
+        const auto [measuredAt, row] = near (frequency);
+        const auto r4 = std::pow (measuredAt / 100.0, 4.0);
+        EXPECT_NEAR (row.first, 10.0 * std::log10 (r4 / (1.0 + r4)), 0.2) << measuredAt << " Hz";
+    }
+    EXPECT_NEAR (rows.at (100.0).second, 90.0, 2.0);
+    EXPECT_NEAR (near (10000.0).second.first, 0.0, 0.05);
+
+    const auto plot = juce::ImageFileFormat::loadFrom (folder.getChildFile ("response.png"));
+    EXPECT_TRUE (plot.isValid());
+    EXPECT_GT (plot.getWidth(), 600);
+}
+
+TEST_F (RenderToolTest, ResponseOverlaysEverySlope)
+{
+    const auto run = runTool ({ "response", "tarnvel", "-o", path ("slopes.png"), "--all-slopes", "--set", "Frequency=1kHz", "--quiet" });
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+
+    juce::StringArray curves;
+    juce::StringArray lines;
+    lines.addLines (folder.getChildFile ("slopes.csv").loadFileAsString());
+    lines.removeEmptyStrings();
+    for (int i = 1; i < lines.size(); ++i)
+        curves.addIfNotAlreadyThere (lines[i].upToFirstOccurrenceOf (",", false, false));
+
+    EXPECT_EQ (curves, juce::StringArray ({ "Butterworth 1kHz 6dB", "Butterworth 1kHz 12dB", "Butterworth 1kHz 18dB", "Butterworth 1kHz 24dB" }));
+    EXPECT_TRUE (folder.getChildFile ("slopes.png").existsAsFile());
+}
+
+TEST_F (RenderToolTest, DemoWritesItsFilesAndMeasuresWhatEachProductDoes)
+{
+    const auto run = runTool ({ "demo", "-o", path ("demo"), "--quiet" });
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+
+    const auto demo = folder.getChildFile ("demo");
+    for (const auto* name : { "input-mix.wav", "miradel-butterworth-100Hz-24dB.wav", "tarnvel-bessel-150Hz-24dB.wav", "tarnvel-slopes.png",
+                              "tarnvel-slopes.csv", "summary.txt" })
+        EXPECT_TRUE (demo.getChildFile (name).existsAsFile()) << name;
+
+    // Miradel leaves the centred bass line alone and takes the wide rumble out.
+    const auto summary = demo.getChildFile ("summary.txt").loadFileAsString();
+    const auto miradel = summary.fromFirstOccurrenceOf ("miradel-butterworth-100Hz-24dB.wav", false, false);
+    const auto level = [] (const juce::String& text, const char* part)
+    { return text.fromFirstOccurrenceOf (part, false, false).trimStart().getDoubleValue(); };
+    EXPECT_NEAR (level (miradel, "bass line (centre):"), 0.0, 0.05) << summary;
+    EXPECT_LT (level (miradel, "rumble (wide, low):"), -15.0) << summary;
+
+    EXPECT_EQ (runTool ({ "demo", "-o", path ("demo"), "--quiet" }).exitCode, 2) << "an earlier demo stays unless --force";
+    EXPECT_EQ (runTool ({ "demo", "-o", path ("demo"), "--quiet", "--force" }).exitCode, 0);
+}

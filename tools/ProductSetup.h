@@ -1,0 +1,65 @@
+#pragma once
+
+#include "Problem.h"
+#include "VK_AudioProcessor.h"
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace veskon::render
+{
+
+enum class Product
+{
+    miradel,
+    tarnvel
+};
+
+/** "miradel" or "tarnvel", in any letter case. */
+std::optional<Product> findProduct (const juce::String& name);
+juce::String getProductName (Product product);
+std::unique_ptr<VK_AudioProcessor> createProcessor (Product product);
+
+/** One parameter value, normalised, by parameter index. */
+struct ParameterValue
+{
+    int index;
+    float value;
+};
+
+/** Everything that sets up a processor for a run: the product, an optional
+    preset element and the values given on the command line, applied after it. */
+struct RenderSettings
+{
+    Product product = Product::tarnvel;
+    std::shared_ptr<const juce::XmlElement> preset;
+    std::vector<ParameterValue> values;
+};
+
+/** Reads "NAME=VALUE". NAME is a parameter's name (spaces optional) or its ID,
+    in any letter case. VALUE is one of the parameter's display texts, read the
+    way a host reads typed text, or a normalised number from 0 to 1. */
+Problem parseParameterValue (const VK_AudioProcessor& processor, const juce::String& assignment, ParameterValue& result);
+
+/** Reads a preset file and checks that it belongs to the product. */
+Problem loadPreset (const VK_AudioProcessor& processor, const juce::File& file, std::shared_ptr<const juce::XmlElement>& result);
+
+/** Lays out the buses for `numChannels`, runs the prepare step, then applies
+    the preset and the values, as a host does when it opens a project. */
+Problem prepareProcessor (VK_AudioProcessor& processor,
+                          const RenderSettings& settings,
+                          int numChannels,
+                          double sampleRate,
+                          int blockSize);
+
+/** "Butterworth 100Hz 12dB": the texts of the settings that shape the response. */
+juce::String describeFilter (const VK_AudioProcessor& processor);
+
+/** The cutoff in Hz that the processor's Frequency setting selects. */
+float getCutoffHz (const VK_AudioProcessor& processor);
+
+/** The parameter called `name` (as in parseParameterValue), or nullptr. */
+VK_NewFloatParameter* findParameter (const VK_AudioProcessor& processor, const juce::String& name);
+
+} // namespace veskon::render
