@@ -2,6 +2,7 @@
 
 #include "BoldTypeface.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace veskon::artgen
@@ -27,8 +28,8 @@ const juce::Colour logoMark { 0xffd9b066 };
 // Text sizes in image pixels; the smallest one still reads at one third scale.
 constexpr float titleHeight = 52.0f;
 constexpr float headingHeight = 22.0f;
-constexpr float labelHeight = 23.0f;
-constexpr float legendHeight = 22.0f;
+constexpr float labelHeight = 24.0f;
+constexpr float legendHeight = 23.0f;
 
 juce::Point<float> toArt (layout::Point p)
 {
@@ -298,10 +299,15 @@ void drawSlopeSection (juce::Graphics& g, const ProductArt& product)
     drawHeading (g, "SLOPE", firstKey.getY() - 36.0f);
     drawKeyTray (g, product.slopeButtons);
 
-    // Labels under their keys; narrowed where four keys share the row.
+    // Labels under their keys, narrowed where the widest would reach its neighbour.
     auto font = boldFont (labelHeight);
-    if (product.slopeButtons.size() > 2)
-        font.setHorizontalScale (0.86f);
+    float widest = 0.0f;
+    for (auto* text : product.slopeLabels)
+        widest = std::max (widest, textPath (text, font).getBounds().getWidth());
+    const auto pitch = keyAt (product.slopeButtons.back()).getX() - keyAt (product.slopeButtons.front()).getX();
+    const auto room = pitch / (float) (product.slopeButtons.size() - 1) - 12.0f;
+    if (widest > room)
+        font.setHorizontalScale (room / widest);
     for (size_t i = 0; i < product.slopeButtons.size(); ++i)
     {
         const auto key = keyAt (product.slopeButtons[i]);
@@ -319,8 +325,8 @@ void drawBottomSection (juce::Graphics& g, const ProductArt& product)
 void drawFooter (juce::Graphics& g, const ProductArt& product)
 {
     const auto width = (float) layout::backgroundImage.width;
-    drawText (g, product.subtitle, boldFont (19.0f, 0.16f), colours::heading.withAlpha (0.8f),
-              { width * 0.5f, (float) layout::backgroundImage.height - 60.0f }, Anchor::centre);
+    drawText (g, product.subtitle, boldFont (20.0f, 0.16f), colours::heading.withAlpha (0.8f),
+              { width * 0.5f, (float) layout::backgroundImage.height - 70.0f }, Anchor::centre);
 }
 
 //==============================================================================
@@ -370,15 +376,6 @@ void drawKnob (juce::Graphics& g, juce::Point<float> centre, float angle, juce::
     g.strokePath (line, stroke);
     g.setColour (accent.brighter (0.6f));
     g.strokePath (line, juce::PathStrokeType (2.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
-}
-
-void writePng (const juce::Image& image, const juce::File& file, bool& allWritten)
-{
-    file.getParentDirectory().createDirectory();
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    juce::PNGImageFormat png;
-    allWritten = out.openedOk() && png.writeImageToStream (image, out) && allWritten;
 }
 
 } // namespace
@@ -504,11 +501,19 @@ std::vector<ArtFile> renderAllArt()
     return files;
 }
 
+bool writePng (const juce::Image& image, const juce::File& file)
+{
+    file.getParentDirectory().createDirectory();
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    return out.openedOk() && juce::PNGImageFormat().writeImageToStream (image, out);
+}
+
 bool writeAllArt (const juce::File& root)
 {
     bool allWritten = true;
     for (const auto& file : renderAllArt())
-        writePng (file.image, root.getChildFile (file.path), allWritten);
+        allWritten = writePng (file.image, root.getChildFile (file.path)) && allWritten;
     return allWritten;
 }
 

@@ -53,6 +53,9 @@ struct ArtFile
 /** Every committed image, in a fixed order. */
 std::vector<ArtFile> renderAllArt();
 
+/** Writes `image` as a PNG file, making its folder; false when it could not be written. */
+bool writePng (const juce::Image& image, const juce::File& file);
+
 /** Writes every image as PNG below `root`; false when any file could not be written. */
 bool writeAllArt (const juce::File& root);
 

@@ -8,7 +8,6 @@ namespace
 {
 bool writePreviews (const juce::File& folder)
 {
-    folder.createDirectory();
     bool allWritten = true;
     for (auto* product : { &veskon::artgen::miradelArt(), &veskon::artgen::tarnvelArt() })
     {
@@ -16,13 +15,16 @@ bool writePreviews (const juce::File& folder)
         for (auto [width, height] : { std::pair { 133, 346 }, { 200, 520 }, { 300, 780 } })
         {
             const auto name = juce::String (product->title).toLowerCase() + "_" + juce::String (width) + "x"
-                              + juce::String (height) + ".png";
-            const auto file = folder.getChildFile (name);
-            file.deleteFile();
-            juce::FileOutputStream out (file);
-            allWritten = out.openedOk()
-                         && juce::PNGImageFormat().writeImageToStream (veskon::artgen::composePreview (*product, width, height), out)
-                         && allWritten;
+                              + juce::String (height);
+            const auto preview = veskon::artgen::composePreview (*product, width, height);
+            allWritten = veskon::artgen::writePng (preview, folder.getChildFile (name + ".png")) && allWritten;
+
+            // Pixel for pixel, three times larger: where a switch drifts off its slot.
+            juce::Image zoomed (juce::Image::RGB, width * 3, height * 3, false);
+            juce::Graphics g (zoomed);
+            g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
+            g.drawImageTransformed (preview, juce::AffineTransform::scale (3.0f));
+            allWritten = veskon::artgen::writePng (zoomed, folder.getChildFile (name + "_zoom.png")) && allWritten;
         }
     }
     return allWritten;
