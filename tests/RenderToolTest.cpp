@@ -48,13 +48,19 @@ struct Audio
     int bitDepth = 0;
 };
 
-void writeWav (const juce::File& file, const juce::AudioBuffer<float>& samples, double sampleRate, int bitDepth)
+void writeAudio (juce::AudioFormat& format, const juce::File& file, const juce::AudioBuffer<float>& samples, double sampleRate, int bitDepth)
 {
     file.deleteFile();
     std::unique_ptr<juce::AudioFormatWriter> writer (
-        juce::WavAudioFormat().createWriterFor (new juce::FileOutputStream (file), sampleRate, (unsigned int) samples.getNumChannels(), bitDepth, {}, 0));
+        format.createWriterFor (new juce::FileOutputStream (file), sampleRate, (unsigned int) samples.getNumChannels(), bitDepth, {}, 0));
     ASSERT_NE (writer, nullptr);
     ASSERT_TRUE (writer->writeFromAudioSampleBuffer (samples, 0, samples.getNumSamples()));
+}
+
+void writeWav (const juce::File& file, const juce::AudioBuffer<float>& samples, double sampleRate, int bitDepth)
+{
+    juce::WavAudioFormat wav;
+    writeAudio (wav, file, samples, sampleRate, bitDepth);
 }
 
 Audio readAudio (const juce::File& file)
@@ -236,6 +242,39 @@ TEST_F (RenderToolTest, SeveralFilesInParallelEqualTheFilesRenderedOneByOne)
         EXPECT_EQ (readAudio (parallelFile).bitDepth, readAudio (folder.getChildFile (name)).bitDepth) << "bit depth kept";
         EXPECT_EQ (readAudio (parallelFile).sampleRate, readAudio (folder.getChildFile (name)).sampleRate) << "sample rate kept";
     }
+}
+
+TEST_F (RenderToolTest, AiffComesOutAsAiffWithTheSameAudioAsWav)
+{
+    const auto signal = makeSignal (2, 20000, 21);
+    juce::AiffAudioFormat aiff;
+    writeAudio (aiff, folder.getChildFile ("in.aiff"), signal, 48000.0, 24);
+    writeWav (folder.getChildFile ("in.wav"), signal, 48000.0, 24);
+    const juce::StringArray settings { "--set", "Frequency=68Hz", "--set", "Slope=24dB", "--set", "Type=Butterworth", "--set", "Bypass=Off", "--quiet" };
+
+    for (const auto* name : { "in.aiff", "in.wav" })
+    {
+        juce::StringArray arguments { "render", "tarnvel", path (name), "-o", path (juce::String ("out-") + name) };
+        arguments.addArray (settings);
+        const auto run = runTool (arguments);
+        ASSERT_EQ (run.exitCode, 0) << run.output;
+    }
+
+    const auto fromAiff = readAudio (folder.getChildFile ("out-in.aiff"));
+    const auto fromWav = readAudio (folder.getChildFile ("out-in.wav"));
+    EXPECT_EQ (fromAiff.bitDepth, 24);
+    EXPECT_EQ (fromAiff.sampleRate, 48000.0);
+    ASSERT_EQ (fromAiff.samples.getNumSamples(), fromWav.samples.getNumSamples());
+    for (int channel = 0; channel < 2; ++channel)
+        for (int i = 0; i < fromWav.samples.getNumSamples(); ++i)
+            ASSERT_EQ (fromAiff.samples.getSample (channel, i), fromWav.samples.getSample (channel, i)) << "channel " << channel << ", sample " << i;
+
+    // AIFF has no 32-bit float samples: refused before anything is written.
+    writeWav (folder.getChildFile ("float.wav"), signal, 48000.0, 32);
+    const auto refused = runTool ({ "render", "tarnvel", path ("float.wav"), "-o", path ("float.aiff") });
+    EXPECT_EQ (refused.exitCode, 1);
+    EXPECT_TRUE (refused.output.contains ("cannot hold the 32-bit audio")) << refused.output;
+    EXPECT_FALSE (folder.getChildFile ("float.aiff").exists());
 }
 
 //==============================================================================
