@@ -2,6 +2,7 @@
 
 #include "MiradelAudioProcessor.h"
 #include "TarnvelAudioProcessor.h"
+#include "TestProcessors.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +14,18 @@
 namespace testing_support
 {
 
-/** One product as the state and preset tests see it. */
+/** One parameter as the host sees it at construction. */
+struct ParameterExpectation
+{
+    const char* id;
+    const char* name;
+    /** Normalised. */
+    float defaultValue;
+    const char* defaultText;
+};
+
+/** One product as the state and preset tests see it: what tells the two
+    apart is data here, so the tests themselves never ask which one they have. */
 struct ProductUnderTest
 {
     const char* name;
@@ -21,15 +33,58 @@ struct ProductUnderTest
     /** The state attribute of parameter 0, the product's on/off switch. */
     const char* switchAttribute;
     std::function<std::unique_ptr<veskon::VK_AudioProcessor>()> create;
+    /** The same product as it starts inside Reason. */
+    std::function<std::unique_ptr<veskon::VK_AudioProcessor>()> createInReason;
+    /** Host values between steps: Miradel takes the nearest step, Tarnvel the one below. */
+    bool decodesToNearest;
+    /** What the Slope parameter decodes into: Miradel's order, Tarnvel's section count. */
+    int (*slopeSetting) (const veskon::VK_AudioProcessor&);
+    /** Every value the slope setting may take. */
+    std::vector<int> slopeSettings;
+    /** The Slope default: normalised, as the state writes it, and decoded. */
+    float defaultSlopeValue;
+    const char* defaultSlopeText;
+    int defaultSlopeSetting;
+    /** The slope setting at the bottom of the range (also for NaN and minus infinity). */
+    int lowestSlopeSetting;
+    /** The parameters in index order. */
+    std::vector<ParameterExpectation> parameters;
+    /** The four-character product code ('VkMr', 'VkTv'). */
+    juce::uint32 productCode;
 };
 
 inline const std::vector<ProductUnderTest>& allProducts()
 {
     static const std::vector<ProductUnderTest> products {
         { "Miradel", "Miradel_Preset", "MuteMid", []
-          { return std::make_unique<MiradelAudioProcessor>(); } },
+          { return std::make_unique<MiradelAudioProcessor>(); },
+          []
+          { return std::make_unique<ReasonHosted<MiradelAudioProcessor>>(); },
+          true,
+          [] (const veskon::VK_AudioProcessor& processor)
+          { return processor.filterOrder.load(); },
+          { 2, 4 },
+          0.0f,
+          "0.0",
+          2,
+          2,
+          { { "SOLO", "Mute Mid", 0.0f, "Off" }, { "FTYPE", "Type", 0.0f, "Butterworth" }, { "FFREQ", "Frequency", 0.0f, "12Hz" }, { "FSLOPE", "Slope", 0.0f, "12dB" } },
+          0x566B4D72 },
         { "Tarnvel", "Tarnvel_Preset", "Bypass", []
-          { return std::make_unique<TarnvelAudioProcessor>(); } },
+          { return std::make_unique<TarnvelAudioProcessor>(); },
+          []
+          { return std::make_unique<ReasonHosted<TarnvelAudioProcessor>>(); },
+          false,
+          [] (const veskon::VK_AudioProcessor& processor)
+          { return processor.slopeSections.load(); },
+          { 1, 2, 3, 4 },
+          // 2 on 1..4, normalised to the float nearest 1/3.
+          1.0f / 3.0f,
+          "0.3333333432674408",
+          2,
+          1,
+          { { "FBYP", "Bypass", 0.0f, "Off" }, { "FTYPE", "Type", 0.0f, "Butterworth" }, { "FFREQ", "Frequency", 0.0f, "12Hz" }, { "FSLOPE", "Slope", 1.0f / 3.0f, "12dB" } },
+          0x566B5476 },
     };
     return products;
 }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -129,10 +130,8 @@ TEST_P (State, SaveAndRestoreGiveBackEveryValueBitForBit)
 
 TEST_P (State, FreshProcessorWritesTheExactChunk)
 {
-    // Tarnvel's Slope default is 2 on 1..4, normalised to the float 1/3.
-    const std::string parameters = juce::String (product().name) == "Miradel"
-                                       ? "MuteMid=\"0.0\" Type=\"0.0\" Frequency=\"0.0\" Slope=\"0.0\""
-                                       : "Bypass=\"0.0\" Type=\"0.0\" Frequency=\"0.0\" Slope=\"0.3333333432674408\"";
+    const std::string parameters = std::string (product().switchAttribute) + "=\"0.0\" Type=\"0.0\" Frequency=\"0.0\" Slope=\""
+                                   + product().defaultSlopeText + "\"";
     const std::string text = xmlDeclaration + "<" + product().stateRootName
                              + " presetName=\"\" majorVersion=\"1\" minorVersion=\"3\" revisionVersion=\"0\" "
                              + parameters + " CurrentWidth=\"200\" CurrentHeight=\"520\"/>";
@@ -334,7 +333,28 @@ TEST_P (State, LockedFrequencyKeepsItsValueAndTheRestIsRestored)
     auto expected = restoredValues;
     expected[frequencyIndex] = valueBeforeRestore;
     EXPECT_EQ (valuesOf (*processor), expected);
-    EXPECT_EQ (processor->frequencyIndex.load(), juce::String (product().name) == "Miradel" ? 3 /* nearest of 2.75 */ : 2 /* truncated */);
+    EXPECT_EQ (processor->frequencyIndex.load(), product().decodesToNearest ? 3 : 2) << "the host's 2.75 stays in force";
+}
+
+TEST_P (State, LocksGuardOnlyLoadsNeverAutomationOrTheFirstPrepare)
+{
+    const auto processor = create();
+    auto& frequency = *processor->getVeskonParameters()[frequencyIndex];
+    processor->lockedParameters[frequencyIndex] = true;
+
+    frequency.setValueNotifyingHost (1.0f);
+    EXPECT_EQ (frequency.getValue(), 1.0f) << "host automation moves a locked parameter";
+    EXPECT_EQ (processor->frequencyIndex.load(), 11);
+
+    // No state was restored, so the first prepare puts the default back, lock or not.
+    processor->prepareToPlay (48000.0, 512);
+    EXPECT_EQ (frequency.getValue(), 0.0f);
+    EXPECT_EQ (processor->frequencyIndex.load(), 0);
+
+    frequency.setValueNotifyingHost (1.0f);
+    restore (*processor, makeChunk (restoredStateText (product())));
+    EXPECT_EQ (frequency.getValue(), 1.0f) << "a load skips it";
+    EXPECT_EQ (processor->frequencyIndex.load(), 11);
 }
 
 TEST_P (State, MissingOrMisspelledAttributesTakeTheDefaults)
@@ -353,18 +373,9 @@ TEST_P (State, MissingOrMisspelledAttributesTakeTheDefaults)
     EXPECT_EQ (parameters[1]->getValue(), 1.0f);
     EXPECT_EQ (parameters[frequencyIndex]->getValue(), 0.0f);
     EXPECT_EQ (parameters[slopeIndex]->getCurrentValueAsText(), "12dB");
+    EXPECT_EQ (parameters[slopeIndex]->getValue(), product().defaultSlopeValue);
+    EXPECT_EQ (product().slopeSetting (*processor), product().defaultSlopeSetting);
     EXPECT_EQ (processor->getPresetName(), "");
-
-    if (juce::String (product().name) == "Miradel")
-    {
-        EXPECT_EQ (parameters[slopeIndex]->getValue(), 0.0f);
-        EXPECT_EQ (processor->filterOrder.load(), 2);
-    }
-    else
-    {
-        EXPECT_EQ (parameters[slopeIndex]->getValue(), 1.0f / 3.0f);
-        EXPECT_EQ (processor->slopeSections.load(), 2);
-    }
 }
 
 TEST_P (State, EditorSizeComesOnlyFromAPositiveHostValue)
@@ -455,11 +466,7 @@ TEST_P (State, NonNumericAndNonFiniteValuesAreHarmless)
 
     EXPECT_EQ (processor->filterType.load(), 1);
     EXPECT_EQ (processor->frequencyIndex.load(), 0);
-
-    if (juce::String (product().name) == "Miradel")
-        EXPECT_EQ (processor->filterOrder.load(), 2);
-    else
-        EXPECT_EQ (processor->slopeSections.load(), 1);
+    EXPECT_EQ (product().slopeSetting (*processor), product().lowestSlopeSetting);
 
     // Saved and restored again, the odd values come back as they were.
     auto copy = create();
@@ -496,9 +503,8 @@ TEST_P (State, ExponentsBeyondAnyNumberLeaveTheSettingsInTheirTables)
     EXPECT_LE (processor->filterType.load(), 1);
     EXPECT_GE (processor->frequencyIndex.load(), 0);
     EXPECT_LE (processor->frequencyIndex.load(), 11);
-    EXPECT_GE (processor->slopeSections.load(), 1);
-    EXPECT_LE (processor->slopeSections.load(), 4);
-    EXPECT_TRUE (processor->filterOrder.load() == 2 || processor->filterOrder.load() == 4);
+    const auto& allowed = product().slopeSettings;
+    EXPECT_NE (std::find (allowed.begin(), allowed.end(), product().slopeSetting (*processor)), allowed.end());
 }
 
 } // namespace
