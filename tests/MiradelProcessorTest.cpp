@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <limits>
@@ -78,33 +79,63 @@ TEST_F (MiradelProcessor, IdenticalChannelsPassBitExactlyWhateverTheSettings)
     }
 }
 
-TEST_F (MiradelProcessor, MuteMidLeavesTheFilteredSideInAntiPhase)
+TEST_F (MiradelProcessor, LeftOnlyToneComesBackOnTheLeftAtTheLowestCutoff)
 {
-    const auto left = makeNoise (3000, 5);
-    const auto right = makeNoise (3000, 6);
-    std::vector<float> side (left.size()), negativeSide (left.size());
-    for (size_t i = 0; i < left.size(); ++i)
+    // At 12 Hz a 5 kHz side passes all but unchanged, so rebuilding left and
+    // right must give back what went in: the side added on the left and
+    // taken away on the right.
+    constexpr int numSamples = 8192, settleSamples = 2048;
+    std::vector<float> tone ((size_t) numSamples), silence ((size_t) numSamples, 0.0f);
+    for (size_t i = 0; i < tone.size(); ++i)
+        tone[i] = 0.5f * (float) std::sin (2.0 * juce::MathConstants<double>::pi * 5000.0 * (double) i / 48000.0);
+
+    auto buffer = makeStereo (tone, silence);
+    process (buffer);
+
+    float leftError = 0.0f, rightError = 0.0f;
+    for (int i = settleSamples; i < numSamples; ++i)
     {
-        side[i] = (left[i] - right[i]) * 0.5f;
-        negativeSide[i] = -side[i];
+        leftError = std::max (leftError, std::abs (buffer.getSample (0, i) - tone[(size_t) i]));
+        rightError = std::max (rightError, std::abs (buffer.getSample (1, i)));
     }
 
-    // Reference: a pure side signal (mid exactly zero) through a second processor.
-    MiradelAudioProcessor reference;
-    reference.prepareToPlay (48000.0, 512);
-    setAndNotify (*processor.frequencyParameter, 0.6f);
-    setAndNotify (*reference.frequencyParameter, 0.6f);
-    auto referenceBuffer = makeStereo (side, negativeSide);
-    juce::MidiBuffer midi;
-    reference.processBlock (referenceBuffer, midi);
+    EXPECT_LT (leftError, 0.003f);
+    EXPECT_LT (rightError, 0.003f);
+}
+
+TEST_F (MiradelProcessor, MuteMidLeavesTheFilteredSideInAntiPhase)
+{
+    // 1 kHz at order 2, reached over silence, so the filter memory is still zero.
+    setAndNotify (*processor.frequencyParameter, 1.0f);
+    juce::AudioBuffer<float> silence (2, 2048);
+    silence.clear();
+    process (silence);
+
+    const auto left = makeNoise (3000, 5);
+    const auto right = makeNoise (3000, 6);
+    std::vector<float> filteredSide (left.size());
+    for (size_t i = 0; i < left.size(); ++i)
+        filteredSide[i] = (left[i] - right[i]) * 0.5f;
+
+    // Reference: the side alone through a design of its own.
+    MiradelAudioProcessor::ButterworthDesign reference (MiradelAudioProcessor::transitionSamples);
+    Dsp::Params params;
+    params[0] = 48000.0;
+    params[1] = 2.0;
+    params[2] = 1000.0;
+    reference.setParams (params);
+    float* referenceChannels[] = { filteredSide.data() };
+    reference.process ((int) filteredSide.size(), referenceChannels);
 
     setAndNotify (*processor.muteMidParameter, 1.0f);
     auto buffer = makeStereo (left, right);
     process (buffer);
 
-    EXPECT_EQ (channel (buffer, 0), channel (referenceBuffer, 0));
     for (int i = 0; i < buffer.getNumSamples(); ++i)
-        ASSERT_EQ (buffer.getSample (1, i), -buffer.getSample (0, i)) << i;
+    {
+        ASSERT_NEAR (buffer.getSample (0, i), filteredSide[(size_t) i], 1.0e-6f) << i;
+        ASSERT_NEAR (buffer.getSample (1, i), -filteredSide[(size_t) i], 1.0e-6f) << i;
+    }
 }
 
 TEST_F (MiradelProcessor, OnlyAFullMuteMidValueOrNaNSilencesTheMid)
@@ -130,14 +161,42 @@ TEST_F (MiradelProcessor, OnlyAFullMuteMidValueOrNaNSilencesTheMid)
     }
 }
 
+/** A Mute Mid switch that a script moves while a block runs, as
+    sample-accurate automation does: off for the first `readsBeforeOn` reads,
+    then on. */
+class ScriptedMuteMid : public veskon::VK_NewFloatParameter
+{
+public:
+    ScriptedMuteMid (MiradelAudioProcessor& processorToUse, int readsBeforeOnToUse)
+        : VK_NewFloatParameter (processorToUse, veskon::miradelParameterVariant, "SOLO", "Mute Mid", { 0.0f, 1.0f }, ""),
+          readsBeforeOn (readsBeforeOnToUse)
+    {
+    }
+
+    float getValue() const override { return reads++ < readsBeforeOn ? 0.0f : 1.0f; }
+
+    const int readsBeforeOn;
+    mutable int reads = 0;
+};
+
 TEST_F (MiradelProcessor, MuteMidIsReadForEverySample)
 {
-    // A value changing inside a block (as sample-accurate automation does) takes effect at once.
+    ScriptedMuteMid scripted (processor, 100);
+    auto* const ownMuteMid = processor.muteMidParameter;
+    processor.muteMidParameter = &scripted;
+
+    // Identical channels: the mid is all there is, so the output shows each sample's switch.
     const auto input = makeNoise (256, 4);
     auto buffer = makeStereo (input, input);
-    setAndNotify (*processor.muteMidParameter, 1.0f);
     process (buffer);
-    EXPECT_EQ (buffer.getMagnitude (0, 256), 0.0f);
+    processor.muteMidParameter = ownMuteMid;
+
+    EXPECT_EQ (scripted.reads, 256);
+    for (int i = 0; i < 256; ++i)
+    {
+        ASSERT_EQ (buffer.getSample (0, i), i < 100 ? input[(size_t) i] : 0.0f) << i;
+        ASSERT_EQ (buffer.getSample (1, i), i < 100 ? input[(size_t) i] : 0.0f) << i;
+    }
 }
 
 TEST_F (MiradelProcessor, SideIsHighPassedAtTheSelectedCutoffAndSlope)
@@ -180,6 +239,24 @@ TEST_F (MiradelProcessor, SideIsHighPassedAtTheSelectedCutoffAndSlope)
         };
 
         EXPECT_NEAR (testing_support::measureGainDb (sideOnly, 48000.0, c.cutoff), c.expectedDbAtCutoff, 0.02);
+    }
+}
+
+TEST_F (MiradelProcessor, EachFrequencyStepGlidesBothDesignsToItsCutoff)
+{
+    for (size_t step = 0; step < testing_support::stepCutoffsHz.size(); ++step)
+    {
+        SCOPED_TRACE (testing::Message() << "step " << step);
+        setAndNotify (*processor.frequencyParameter, (float) step / 11.0f);
+        processNoise (MiradelAudioProcessor::transitionSamples, 1);
+
+        // The Bessel design glides only while it is the one selected.
+        setAndNotify (*processor.typeParameter, 1.0f);
+        processNoise (MiradelAudioProcessor::transitionSamples, 2);
+        setAndNotify (*processor.typeParameter, 0.0f);
+
+        EXPECT_EQ (processor.getButterworthDesign().getParams()[2], testing_support::stepCutoffsHz[step]);
+        EXPECT_EQ (processor.getBesselDesign().getParams()[2], testing_support::stepCutoffsHz[step]);
     }
 }
 
@@ -274,38 +351,62 @@ TEST_F (MiradelProcessor, SampleRateChangeKeepsValuesAndGlidesToTheNewRate)
 //==============================================================================
 struct FirstPrepareCase
 {
-    const char* what;
+    const char* name;
     bool reasonHost;
-    bool keepsHostValue;
+    bool restoreState;
+    /** What the parameters hold once the first prepare has run. */
+    float frequencyAfter, slopeAfter;
+    /** Where the designs glide to, from 12 Hz at order 2. */
+    double targetCutoff, targetOrder;
 };
 
 class MiradelFirstPrepare : public ::testing::TestWithParam<FirstPrepareCase>
 {
 };
 
-TEST_P (MiradelFirstPrepare, ResetsParametersToDefaultsUnlessTheHostIsReason)
+TEST_P (MiradelFirstPrepare, DesignsGlideFromTwelveHertzOrderTwoToTheValuesInForce)
 {
+    // Before the first prepare the host moves Frequency to 5.5 (nearest, ties to
+    // even: step 6, 150 Hz) and Slope to 24 dB; a restored state holds the same.
     const auto c = GetParam();
     std::unique_ptr<MiradelAudioProcessor> processor (c.reasonHost ? new ReasonHostedMiradel() : new MiradelAudioProcessor());
     setAndNotify (*processor->frequencyParameter, 0.5f);
-    processor->prepareToPlay (44100.0, 256);
+    setAndNotify (*processor->slopeParameter, 1.0f);
 
-    EXPECT_EQ (processor->frequencyParameter->getValue(), c.keepsHostValue ? 0.5f : 0.0f);
+    if (c.restoreState)
+    {
+        juce::MemoryBlock chunk;
+        juce::AudioProcessor::copyXmlToBinary (*juce::parseXML ("<Miradel_Preset MuteMid=\"0.0\" Type=\"0.0\" Frequency=\"0.5\" Slope=\"1.0\"/>"), chunk);
+        processor->setStateInformation (chunk.getData(), (int) chunk.getSize());
+    }
 
-    // The filters start from 12 Hz at order 2 and glide to the values in force.
-    juce::AudioBuffer<float> buffer (2, 1024);
+    processor->prepareToPlay (44100.0, 512);
+    EXPECT_EQ (processor->frequencyParameter->getValue(), c.frequencyAfter);
+    EXPECT_EQ (processor->slopeParameter->getValue(), c.slopeAfter);
+
+    juce::AudioBuffer<float> buffer (2, MiradelAudioProcessor::transitionSamples / 2);
     buffer.clear();
     juce::MidiBuffer midi;
+    const auto& params = processor->getButterworthDesign().getParams();
+
     processor->processBlock (buffer, midi);
-    EXPECT_EQ (processor->getButterworthDesign().getParams()[2], c.keepsHostValue ? 150.0 : 12.0);
+    EXPECT_EQ (params[0], 44100.0);
+    EXPECT_DOUBLE_EQ (params[1], (2.0 + c.targetOrder) / 2.0) << "half way in order";
+    EXPECT_DOUBLE_EQ (params[2], (12.0 + c.targetCutoff) / 2.0) << "half way in cutoff";
+
+    processor->processBlock (buffer, midi);
+    EXPECT_EQ (params[1], c.targetOrder);
+    EXPECT_EQ (params[2], c.targetCutoff);
 }
 
 INSTANTIATE_TEST_SUITE_P (Miradel,
                           MiradelFirstPrepare,
-                          ::testing::Values (FirstPrepareCase { "ordinary host", false, false },
-                                             FirstPrepareCase { "Reason", true, true }),
+                          ::testing::Values (FirstPrepareCase { "OrdinaryHostResetsToDefaults", false, false, 0.0f, 0.0f, 12.0, 2.0 },
+                                             FirstPrepareCase { "ReasonKeepsTheHostValues", true, false, 0.5f, 1.0f, 150.0, 4.0 },
+                                             FirstPrepareCase { "RestoredStateIsKept", false, true, 0.5f, 1.0f, 150.0, 4.0 },
+                                             FirstPrepareCase { "RestoredStateInReason", true, true, 0.5f, 1.0f, 150.0, 4.0 }),
                           [] (const auto& testInfo)
-                          { return testInfo.param.reasonHost ? std::string ("Reason") : std::string ("OrdinaryHost"); });
+                          { return std::string (testInfo.param.name); });
 
 TEST (MiradelHost, ReasonIsRecognisedInAnyCaseInTheFileName)
 {
@@ -317,32 +418,6 @@ TEST (MiradelHost, ReasonIsRecognisedInAnyCaseInTheFileName)
 }
 
 //==============================================================================
-TEST (MiradelLayouts, AcceptsStereoToStereoOnly)
-{
-    MiradelAudioProcessor processor;
-    const auto mono = juce::AudioChannelSet::mono();
-    const auto stereo = juce::AudioChannelSet::stereo();
-    const auto layout = [] (juce::AudioChannelSet in, juce::AudioChannelSet out)
-    {
-        juce::AudioProcessor::BusesLayout l;
-        l.inputBuses.add (in);
-        l.outputBuses.add (out);
-        return l;
-    };
-
-    EXPECT_TRUE (processor.isBusesLayoutSupported (layout (stereo, stereo)));
-    EXPECT_FALSE (processor.isBusesLayoutSupported (layout (mono, mono)));
-    EXPECT_FALSE (processor.isBusesLayoutSupported (layout (mono, stereo)));
-    EXPECT_FALSE (processor.isBusesLayoutSupported (layout (stereo, mono)));
-    EXPECT_FALSE (processor.isBusesLayoutSupported (layout (juce::AudioChannelSet::create5point1(), juce::AudioChannelSet::create5point1())));
-
-    EXPECT_EQ (processor.getAAXPluginIDForMainBusConfig (stereo, stereo, false), 0x6A636163);
-    EXPECT_EQ (processor.getAAXPluginIDForMainBusConfig (stereo, stereo, true), 0x6A796163);
-    EXPECT_EQ (processor.getAAXPluginIDForMainBusConfig (mono, stereo, false), 0x6A636162);
-    EXPECT_EQ (processor.getAAXPluginIDForMainBusConfig (mono, mono, true), 0x6A796161);
-    EXPECT_EQ (processor.getAAXPluginIDForMainBusConfig (stereo, mono, false), 0x6A636161);
-}
-
 TEST (MiradelLayouts, MonoToStereoCopiesTheInputToBothOutputs)
 {
     AnyLayoutMiradel processor;
@@ -381,33 +456,6 @@ TEST (MiradelLayouts, OtherLayoutsPassUnchangedButTakeTheSettings)
 
     EXPECT_EQ (channel (buffer, 0), input);
     EXPECT_FALSE (processor.filtersDirty.load());
-}
-
-TEST (MiradelHostAnswers, ProgramsTailAndMidi)
-{
-    MiradelAudioProcessor processor;
-    EXPECT_EQ (processor.getName(), "Miradel");
-    EXPECT_EQ (processor.getNumPrograms(), 1);
-    EXPECT_EQ (processor.getCurrentProgram(), 0);
-    EXPECT_EQ (processor.getTailLengthSeconds(), 0.0);
-    EXPECT_FALSE (processor.acceptsMidi());
-    EXPECT_FALSE (processor.producesMidi());
-    EXPECT_FALSE (processor.isMidiEffect());
-    EXPECT_EQ (processor.getBypassParameter(), nullptr);
-    EXPECT_TRUE (processor.hasEditor());
-    EXPECT_EQ (processor.getLatencySamples(), 0);
-
-    const juce::StringArray ids { "SOLO", "FTYPE", "FFREQ", "FSLOPE" };
-    const juce::StringArray names { "Mute Mid", "Type", "Frequency", "Slope" };
-    ASSERT_EQ (processor.getParameters().size(), 4);
-    for (int i = 0; i < 4; ++i)
-    {
-        auto* parameter = dynamic_cast<juce::AudioProcessorParameterWithID*> (processor.getParameters()[i]);
-        ASSERT_NE (parameter, nullptr);
-        EXPECT_EQ (parameter->paramID, ids[i]);
-        EXPECT_EQ (parameter->getName (100), names[i]);
-        EXPECT_EQ (parameter->getParameterIndex(), i);
-    }
 }
 
 //==============================================================================

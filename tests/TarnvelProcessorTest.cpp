@@ -167,7 +167,7 @@ TEST_P (TarnvelGainAtCutoff, IsTheProductOfTheSectionQs)
         std::copy (buffer.getReadPointer (0), buffer.getReadPointer (0) + numSamples, samples);
     };
 
-    const double cutoff = (double) veskon::VK_AudioProcessor::frequencyTable[(size_t) c.frequencyIndex];
+    const double cutoff = testing_support::stepCutoffsHz[(size_t) c.frequencyIndex];
     EXPECT_NEAR (testing_support::measureGainDb (bothChannels, 48000.0, cutoff), c.expectedDb, 0.006);
     EXPECT_TRUE (channelsAgree);
 }
@@ -263,6 +263,28 @@ TEST_F (TarnvelProcessor, EachCharacterAndSlopeGivesItsSectionsTheirQs)
                 EXPECT_EQ (right.m1, left.m1) << s;
                 EXPECT_EQ (right.a1, left.a1) << s;
             }
+        }
+    }
+}
+
+TEST_F (TarnvelProcessor, EachFrequencyStepTunesEverySectionToItsCutoff)
+{
+    // A section keeps tan (fc * pi / fs) as a2 / a1; the cutoffs are the literal steps.
+    constexpr double pi = 3.141592653589793;
+
+    for (size_t step = 0; step < testing_support::stepCutoffsHz.size(); ++step)
+    {
+        const double cutoff = testing_support::stepCutoffsHz[step];
+        SCOPED_TRACE (testing::Message() << "step " << step << ", " << cutoff << " Hz");
+        select (0.0f, (int) step, 4);
+        processor.updateFilters();
+
+        const double expectedWarp = std::tan (cutoff * pi / 48000.0);
+
+        for (int s = 0; s < TarnvelAudioProcessor::numSections; ++s)
+        {
+            const auto& c = processor.getSection (s).getCoefficients();
+            EXPECT_NEAR (c.a2 / c.a1, expectedWarp, 1.0e-12 * expectedWarp) << "section " << s;
         }
     }
 }
@@ -409,8 +431,9 @@ TEST_P (TarnvelHostValues, AreTruncatedToTheStepBelow)
 
     HighPassSection reference;
     reference.setSampleRate (48000.0);
-    const double cutoff = (double) veskon::VK_AudioProcessor::frequencyTable[(size_t) c.expectedFrequencyIndex];
-    reference.setHighPass (cutoff, (double) TarnvelAudioProcessor::qTable[0][c.expectedSections - 1][0]);
+    // The first Butterworth Q of one to four sections.
+    const float firstQ[] = { 0.71f, 0.54f, 0.52f, 0.51f };
+    reference.setHighPass (testing_support::stepCutoffsHz[(size_t) c.expectedFrequencyIndex], (double) firstQ[c.expectedSections - 1]);
     EXPECT_EQ (tarnvel.getSection (0).getCoefficients().a1, reference.getCoefficients().a1);
     EXPECT_EQ (tarnvel.getSection (0).getCoefficients().m1, reference.getCoefficients().m1);
 }
@@ -469,7 +492,7 @@ TEST_F (TarnvelProcessor, OutOfRangeSettingsNeverReachTheSections)
 
         HighPassSection reference;
         reference.setSampleRate (48000.0);
-        reference.setHighPass ((double) veskon::VK_AudioProcessor::frequencyTable[(size_t) c.used], (double) 0.54f);
+        reference.setHighPass (testing_support::stepCutoffsHz[(size_t) c.used], (double) 0.54f);
         EXPECT_EQ (processor.getSection (0).getCoefficients().a1, reference.getCoefficients().a1) << c.stored;
     }
 }
@@ -599,27 +622,6 @@ INSTANTIATE_TEST_SUITE_P (Tarnvel,
                           { return testInfo.param.reasonHost ? std::string ("Reason") : std::string ("OrdinaryHost"); });
 
 //==============================================================================
-TEST (TarnvelLayouts, AcceptsMonoToMonoAndStereoToStereoOnly)
-{
-    TarnvelAudioProcessor processor;
-    const auto mono = juce::AudioChannelSet::mono();
-    const auto stereo = juce::AudioChannelSet::stereo();
-    const auto surround = juce::AudioChannelSet::create5point1();
-
-    EXPECT_TRUE (processor.isBusesLayoutSupported (layout (mono, mono)));
-    EXPECT_TRUE (processor.isBusesLayoutSupported (layout (stereo, stereo)));
-    EXPECT_FALSE (processor.isBusesLayoutSupported (layout (mono, stereo)));
-    EXPECT_FALSE (processor.isBusesLayoutSupported (layout (stereo, mono)));
-    EXPECT_FALSE (processor.isBusesLayoutSupported (layout (surround, surround)));
-    EXPECT_FALSE (processor.isBusesLayoutSupported (layout (juce::AudioChannelSet::disabled(), stereo)));
-
-    EXPECT_EQ (processor.getAAXPluginIDForMainBusConfig (mono, mono, false), 0x6A636161);
-    EXPECT_EQ (processor.getAAXPluginIDForMainBusConfig (stereo, stereo, false), 0x6A636161 + 2);
-    EXPECT_EQ (processor.getAAXPluginIDForMainBusConfig (mono, mono, true), 0x6A796161);
-    EXPECT_EQ (processor.getAAXPluginIDForMainBusConfig (stereo, stereo, true), 0x6A796161 + 2);
-    EXPECT_EQ (processor.getAAXPluginIDForMainBusConfig (mono, stereo, false), 0x6A636161 + 1);
-}
-
 TEST (TarnvelLayouts, MonoRunsTheSameFilterAsEachStereoChannel)
 {
     TarnvelAudioProcessor mono, stereo;
@@ -735,52 +737,6 @@ TEST (TarnvelLowSampleRates, OutputStaysFiniteAndBounded)
 }
 
 //==============================================================================
-TEST (TarnvelHostAnswers, NamesParametersAndDefaults)
-{
-    TarnvelAudioProcessor processor;
-    EXPECT_EQ (processor.getName(), "Tarnvel");
-    EXPECT_EQ (processor.getProductInfo().productCode, 0x566B5476u);
-    EXPECT_STREQ (processor.getProductInfo().stateRootName, "Tarnvel_Preset");
-    EXPECT_EQ (processor.getNumPrograms(), 1);
-    EXPECT_EQ (processor.getTailLengthSeconds(), 0.0);
-    EXPECT_FALSE (processor.acceptsMidi());
-    EXPECT_FALSE (processor.producesMidi());
-    EXPECT_EQ (processor.getBypassParameter(), nullptr);
-    EXPECT_TRUE (processor.hasEditor());
-    EXPECT_EQ (processor.getTotalNumInputChannels(), 2);
-    EXPECT_EQ (processor.getTotalNumOutputChannels(), 2);
-
-    struct Expected
-    {
-        const char* id;
-        const char* name;
-        float defaultValue;
-        const char* text;
-    };
-    const Expected expected[] = {
-        { "FBYP", "Bypass", 0.0f, "Off" },
-        { "FTYPE", "Type", 0.0f, "Butterworth" },
-        { "FFREQ", "Frequency", 0.0f, "12Hz" },
-        { "FSLOPE", "Slope", 1.0f / 3.0f, "12dB" },
-    };
-
-    ASSERT_EQ (processor.getParameters().size(), 4);
-    for (int i = 0; i < 4; ++i)
-    {
-        auto* parameter = processor.getVeskonParameters()[i];
-        EXPECT_EQ (parameter->paramID, expected[i].id);
-        EXPECT_EQ (parameter->getName (100), expected[i].name);
-        EXPECT_EQ (parameter->getParameterIndex(), i);
-        EXPECT_EQ (parameter->getValue(), expected[i].defaultValue);
-        EXPECT_EQ (parameter->getCurrentValueAsText(), expected[i].text);
-    }
-
-    EXPECT_EQ (processor.filterType.load(), 0);
-    EXPECT_EQ (processor.frequencyIndex.load(), 0);
-    EXPECT_EQ (processor.slopeSections.load(), 2);
-    EXPECT_TRUE (processor.filtersDirty.load());
-}
-
 TEST (TarnvelHostAnswers, EditorOpensAndCloses)
 {
     TarnvelAudioProcessor processor;

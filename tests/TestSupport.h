@@ -2,11 +2,16 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <array>
 #include <functional>
 #include <vector>
 
 namespace testing_support
 {
+
+/** The cutoff of each Frequency step in Hz, written out here so that no test
+    takes them from the product's own table. */
+inline constexpr std::array<double, 12> stepCutoffsHz { 12.0, 22.0, 33.0, 47.0, 68.0, 100.0, 150.0, 220.0, 330.0, 470.0, 680.0, 1000.0 };
 
 /** Counts heap allocations, frees and blocking mutex locks made by this
     thread while it lives: what an audio thread must never do. */
