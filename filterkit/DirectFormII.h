@@ -15,6 +15,10 @@ public:
 
     bool isFinite() const noexcept { return std::isfinite (v1) && std::isfinite (v2); }
 
+    /** The two delayed values, newest first; read by the tests. */
+    double getFirstDelay() const noexcept { return v1; }
+    double getSecondDelay() const noexcept { return v2; }
+
     double process (double input, const BiquadCoefficients& c) noexcept
     {
         const double w = input - c.a1 * v1 - c.a2 * v2;

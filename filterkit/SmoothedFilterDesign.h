@@ -52,6 +52,9 @@ public:
     bool isGliding() const noexcept { return remainingSamples > 0; }
     int getNumStages() const noexcept { return cascade.numStages; }
 
+    /** The filter memory of one channel's stage; read by the tests. */
+    const StateType& getState (int channel, int stage) const noexcept { return state[(size_t) channel][(size_t) stage]; }
+
     /** Filters `numSamples` of each of the `Channels` arrays in place. Before
         the first set, the audio passes unchanged. */
     template <typename Sample>

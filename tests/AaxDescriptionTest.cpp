@@ -114,6 +114,13 @@ juce::AudioBuffer<float> makeStereoNoise (int numSamples)
     return buffer;
 }
 
+/** The product code the processor itself carries (it names the settings file). */
+std::uint32_t productCodeOfTheProcessor (const ProductCase& product)
+{
+    const auto processor = product.create();
+    return dynamic_cast<const veskon::VK_AudioProcessor&> (*processor).getProductInfo().productCode;
+}
+
 /** Every test runs against a temporary settings folder, never the machine's. */
 class AaxHostView : public testing_support::SettingsRootFixture, public ::testing::WithParamInterface<ProductCase>
 {
@@ -140,6 +147,7 @@ TEST_P (AaxHostView, ScanOffersExactlyTheAcceptedMainLayouts)
 
         EXPECT_EQ (component.manufacturerId, fourCharCode ("Vskn"));
         EXPECT_EQ (component.productId, product.productCode);
+        EXPECT_EQ (component.productId, productCodeOfTheProcessor (product));
         EXPECT_TRUE (component.canBypass);
         EXPECT_TRUE (component.multiMonoSupported);
         EXPECT_FALSE (component.hasMidiInput);
@@ -198,6 +206,12 @@ TEST_P (AaxHostView, CollectionCarriesOneNameTheCategoryAndTheVersion)
     EXPECT_EQ (description.packageNames, (std::vector<std::string> { product.name, product.name }));
     EXPECT_EQ (description.packageVersion, 0x10300u);
     EXPECT_STREQ (product.identity.versionString, "1.3.0");
+
+    // The packed code is the build's version string, major.minor.patch.
+    const auto versionParts = juce::StringArray::fromTokens (product.identity.versionString, ".", {});
+    ASSERT_EQ (versionParts.size(), 3);
+    EXPECT_EQ (description.packageVersion,
+               (std::uint32_t) ((versionParts[0].getIntValue() << 16) + (versionParts[1].getIntValue() << 8) + versionParts[2].getIntValue()));
     EXPECT_EQ (std::string (product.identity.lv2Uri), std::string ("http://www.veskon.com/plugins/") + product.name);
 }
 
@@ -245,6 +259,23 @@ TEST_P (AaxHostView, HostParametersArePositionsThenTheMasterBypass)
         EXPECT_TRUE (parameters[index].automatable);
     }
 
+    // Each position names the processor's parameter at that index, never its own ID.
+    const auto& processorParameters = instance.getProcessor().getParameters();
+    ASSERT_EQ (parameters.size(), (size_t) processorParameters.size() + 1);
+
+    for (int index = 0; index < processorParameters.size(); ++index)
+    {
+        const auto& processorParameter = *processorParameters[index];
+        const auto& hostParameter = parameters[(size_t) index];
+        EXPECT_EQ (hostParameter.identifier, juce::String (processorParameter.getParameterIndex()).toStdString());
+        EXPECT_EQ (hostParameter.name, processorParameter.getName (100).toStdString());
+        EXPECT_EQ (hostParameter.defaultValue, processorParameter.getDefaultValue());
+
+        const auto* withID = dynamic_cast<const juce::AudioProcessorParameterWithID*> (&processorParameter);
+        ASSERT_NE (withID, nullptr);
+        EXPECT_NE (hostParameter.identifier, withID->paramID.toStdString());
+    }
+
     // Every product parameter is continuous to the host; the choices are made by decoding.
     for (size_t index = 0; index + 1 < parameters.size(); ++index)
         EXPECT_TRUE (parameters[index].continuous) << parameters[index].name;
@@ -279,13 +310,24 @@ TEST_P (AaxHostView, ChunkIsTheProcessorStateUnderTheJuceType)
     const auto& product = GetParam();
     aax::EffectInstance instance (product.create);
     instance.setParameter ("2", 0.25f);
-
-    juce::MemoryBlock state;
-    instance.getProcessor().getStateInformation (state);
-
     const auto chunk = instance.getChunk (fourCharCode ("juce"));
+
+    // The same product set up directly, with no host in between.
+    const auto direct = product.create();
+    direct->getParameters()[2]->setValueNotifyingHost (0.25f);
+    juce::MemoryBlock state;
+    direct->getStateInformation (state);
+
     ASSERT_EQ (chunk.size(), state.getSize());
     EXPECT_EQ (std::memcmp (chunk.data(), state.getData(), chunk.size()), 0);
+
+    // The framework's wrapper around the state element, with the value set by the host.
+    ASSERT_GT (chunk.size(), 8u);
+    EXPECT_EQ (std::vector<std::uint8_t> (chunk.begin(), chunk.begin() + 4), (std::vector<std::uint8_t> { 0x56, 0x43, 0x32, 0x21 }));
+    const auto element = juce::AudioProcessor::getXmlFromBinary (chunk.data(), (int) chunk.size());
+    ASSERT_NE (element, nullptr);
+    EXPECT_EQ (element->getTagName(), juce::String (product.name) + "_Preset");
+    EXPECT_EQ (element->getDoubleAttribute ("Frequency"), 0.25);
 
     EXPECT_TRUE (instance.getChunk (fourCharCode ("elen")).empty());
     EXPECT_FALSE (instance.setChunk (chunk, fourCharCode ("elen")));

@@ -179,15 +179,34 @@ TEST_F (DefaultPresetFolder, MissingPresetsFolderLeavesTheDefaults)
     EXPECT_EQ (valuesOf (*processor), defaultsOf (*processor));
 }
 
+/** Miradel with its default-preset lookup open to a second run, so that the
+    preset can meet values other than the construction defaults. */
+class PresetReloadingMiradel : public MiradelAudioProcessor
+{
+public:
+    using MiradelAudioProcessor::findInitPreset;
+};
+
 TEST_F (DefaultPresetFolder, PresetAttributesMissingTakeDefaults)
 {
     const auto file = presetsFolder ("Miradel").getChildFile ("Factory/00 - INIT.vkp");
     ASSERT_TRUE (file.getParentDirectory().createDirectory());
     ASSERT_TRUE (file.replaceWithText ("<Miradel_Preset Frequency=\"1.0\"/>", false, false, nullptr));
 
-    const auto processor = miradel.create();
-    EXPECT_EQ (valuesOf (*processor), (std::vector<float> { 0.0f, 0.0f, 1.0f, 0.0f }));
-    EXPECT_EQ (processor->getPresetName(), "");
+    PresetReloadingMiradel processor;
+    const std::vector<float> expected { 0.0f, 0.0f, 1.0f, 0.0f };
+    EXPECT_EQ (valuesOf (processor), expected);
+    EXPECT_EQ (processor.getPresetName(), "");
+
+    // At construction the defaults are in force anyway; away from them, a
+    // missing attribute must still bring its parameter back to the default.
+    for (auto* parameter : processor.getVeskonParameters())
+        parameter->setValueNotifyingHost (0.75f);
+
+    processor.findInitPreset();
+    EXPECT_EQ (valuesOf (processor), expected);
+    EXPECT_EQ (processor.filterType.load(), 0);
+    EXPECT_EQ (processor.filterOrder.load(), 2);
 }
 
 } // namespace

@@ -344,14 +344,19 @@ TEST (Parameters, DefaultsAreAppliedAtConstruction)
 
 TEST (Parameters, SetValueNeitherAllocatesNorLocks)
 {
+    if (! testing_support::allocationsAreCounted())
+        GTEST_SKIP() << "sanitizer build";
+
     MiradelAudioProcessor miradel;
+    ParameterOwner tarnvel (veskon::tarnvelParameterVariant);
     testing_support::ScopedAllocationCounter counter;
 
-    for (auto* parameter : miradel.getVeskonParameters())
-        parameter->setValue (0.75f);
+    for (auto* owner : { (veskon::VK_AudioProcessor*) &miradel, (veskon::VK_AudioProcessor*) &tarnvel })
+        for (auto* parameter : owner->getVeskonParameters())
+            for (float value : { 0.75f, 0.0f, 1.0f })
+                parameter->setValue (value);
 
-    if (testing_support::allocationsAreCounted())
-    {
-        EXPECT_EQ (counter.allocations(), 0);
-    }
+    EXPECT_EQ (counter.allocations(), 0);
+    EXPECT_EQ (counter.frees(), 0);
+    EXPECT_EQ (counter.locks(), 0);
 }

@@ -3,11 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <functional>
 #include <limits>
 #include <thread>
+#include <vector>
 
 // The audio thread's rules, checked rather than assumed: a block step never
 // allocates, frees or takes a mutex, and hostile audio or host calls never
@@ -43,13 +45,34 @@ bool allFinite (const juce::AudioBuffer<float>& buffer, int numSamples)
     return true;
 }
 
-bool noDenormals (const juce::AudioBuffer<float>& buffer)
+/** Every value of the product's filter memory, in double precision. */
+std::vector<double> filterMemoryOf (const veskon::VK_AudioProcessor& processor)
 {
-    for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
-        for (int i = 0; i < buffer.getNumSamples(); ++i)
-            if (std::fpclassify (buffer.getSample (channel, i)) == FP_SUBNORMAL)
-                return false;
-    return true;
+    std::vector<double> memory;
+
+    if (const auto* tarnvel = dynamic_cast<const TarnvelAudioProcessor*> (&processor))
+    {
+        for (int s = 0; s < TarnvelAudioProcessor::numSections; ++s)
+        {
+            memory.push_back (tarnvel->getSection (s).getIc1eq());
+            memory.push_back (tarnvel->getSection (s).getIc2eq());
+        }
+    }
+    else if (const auto* miradel = dynamic_cast<const MiradelAudioProcessor*> (&processor))
+    {
+        const auto addDesign = [&memory] (const auto& design)
+        {
+            for (int stage = 0; stage < Dsp::Cascade::maxStages; ++stage)
+            {
+                memory.push_back (design.getState (0, stage).getFirstDelay());
+                memory.push_back (design.getState (0, stage).getSecondDelay());
+            }
+        };
+        addDesign (miradel->getButterworthDesign());
+        addDesign (miradel->getBesselDesign());
+    }
+
+    return memory;
 }
 
 class RealtimeSafety : public ::testing::TestWithParam<ProductLayout>
@@ -218,14 +241,28 @@ TEST_P (HostileInput, RepeatedPreparesReleasesAndNoPrepareAtAll)
 
 TEST_P (HostileInput, SilenceAfterAudioLeavesNoDenormals)
 {
+    // The output is a float and rounds a tiny state to zero anyway; the filter
+    // memory in double precision is where subnormals would linger and slow the
+    // processor down. The highest cutoff and steepest slope decay the fastest,
+    // far into the subnormal range within the silent blocks.
     const auto& c = GetParam();
     auto processor = makePrepared (c, 44100.0, 512);
+    processor->getVeskonParameters()[2]->setValueNotifyingHost (1.0f);
+    processor->getVeskonParameters()[3]->setValueNotifyingHost (1.0f);
     juce::AudioBuffer<float> buffer (c.numChannels, 512);
     juce::MidiBuffer midi;
     juce::Random random (13);
 
-    fillNoise (buffer, random);
-    processor->processBlock (buffer, midi);
+    for (int block = 0; block < 8; ++block)
+    {
+        fillNoise (buffer, random);
+        processor->processBlock (buffer, midi);
+    }
+
+    const auto afterAudio = filterMemoryOf (*processor);
+    ASSERT_TRUE (std::any_of (afterAudio.begin(), afterAudio.end(), [] (double value)
+                              { return std::abs (value) > 1.0e-6; }))
+        << "the audio reached the filter memory";
 
     for (int block = 0; block < 400; ++block)
     {
@@ -233,7 +270,11 @@ TEST_P (HostileInput, SilenceAfterAudioLeavesNoDenormals)
         processor->processBlock (buffer, midi);
     }
 
-    EXPECT_TRUE (noDenormals (buffer));
+    for (double value : filterMemoryOf (*processor))
+    {
+        EXPECT_NE (std::fpclassify (value), FP_SUBNORMAL) << value;
+        EXPECT_LT (std::abs (value), 1.0e-14) << "the silence must have reached the smallest numbers";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P (Products, RealtimeSafety, allProductLayouts(), productLayoutName);
