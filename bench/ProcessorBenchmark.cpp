@@ -1,74 +1,414 @@
-// CPU cost of the block steps, the number that matters with dozens of
-// instances in a session. Not a test: run by hand (build/bench/processor_benchmarks).
+// CPU cost and memory of one instance of each product, the numbers that matter
+// with dozens of instances in a session. Not a test: run by hand (see the
+// README). Every figure is per stereo (or mono) frame at 48 kHz in 512-frame
+// float blocks of noise. Next to the products run their limits (one section's
+// recurrence alone) and peers (JUCE's filters in cascades of the same order),
+// and the summary prints each product figure as a ratio to them, so that the
+// result holds on a busy machine where the absolute times move.
 
+#include "HighPassRecurrence.h"
+#include "HighPassSection.h"
 #include "MiradelAudioProcessor.h"
 #include "PluginSettings.h"
 #include "TarnvelAudioProcessor.h"
 
 #include <benchmark/benchmark.h>
+#include <juce_dsp/juce_dsp.h>
 #include <juce_events/juce_events.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <malloc.h>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace
 {
 constexpr int blockSize = 512;
 constexpr double sampleRate = 48000.0;
+constexpr double cutoffHz = 100.0;
 
-void fillNoise (juce::AudioBuffer<float>& buffer)
+using veskon::CascadeInstructionSet;
+
+const char* characterName (int type) { return type == 0 ? "Butterworth" : "Bessel"; }
+const char* layoutName (int numChannels) { return numChannels == 1 ? "mono" : "stereo"; }
+
+/** The same noise for every figure, copied in before each block so that no
+    block filters the output of the one before. */
+const juce::AudioBuffer<float>& noise()
 {
-    juce::Random random (1);
-    for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
-        for (int i = 0; i < buffer.getNumSamples(); ++i)
-            buffer.setSample (channel, i, random.nextFloat() - 0.5f);
+    static const auto buffer = []
+    {
+        juce::AudioBuffer<float> b (2, blockSize);
+        juce::Random random (1);
+        for (int channel = 0; channel < b.getNumChannels(); ++channel)
+            for (int i = 0; i < b.getNumSamples(); ++i)
+                b.setSample (channel, i, random.nextFloat() - 0.5f);
+        return b;
+    }();
+    return buffer;
 }
 
-template <typename Processor>
-void runBlocks (benchmark::State& state, Processor& processor, int numChannels, bool keepGliding)
+/** Times `processBlock` on fresh noise; `beforeBlock` may change a setting. */
+void runBlocks (benchmark::State& state, int numChannels, const std::function<void (juce::AudioBuffer<float>&)>& processBlock, const std::function<void (int)>& beforeBlock = {})
 {
     juce::AudioBuffer<float> buffer (numChannels, blockSize);
-    juce::MidiBuffer midi;
-    fillNoise (buffer);
     int block = 0;
 
     for (auto _ : state)
     {
-        // A new cutoff every second block keeps Miradel's designs redesigning at every sample.
-        if (keepGliding && (++block % 2) == 0)
-            processor.frequencyParameter->setValue ((float) (block % 12) / 11.0f);
+        for (int channel = 0; channel < numChannels; ++channel)
+            buffer.copyFrom (channel, 0, noise(), channel, 0, blockSize);
 
-        processor.processBlock (buffer, midi);
+        if (beforeBlock)
+            beforeBlock (block++);
+
+        processBlock (buffer);
         benchmark::DoNotOptimize (buffer.getReadPointer (0));
+        benchmark::ClobberMemory();
     }
 
     state.SetItemsProcessed (state.iterations() * blockSize);
-    // CPU time per block over the block's duration, in percent of one core.
-    state.counters["core_%"] = benchmark::Counter ((double) blockSize / sampleRate / 100.0,
-                                                   benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-void miradel (benchmark::State& state)
-{
-    MiradelAudioProcessor processor;
-    // After the prepare step, which puts every parameter back to its default.
-    processor.prepareToPlay (sampleRate, blockSize);
-    processor.slopeParameter->setValue ((float) state.range (0));
-    runBlocks (state, processor, 2, state.range (1) != 0);
-}
-
-void tarnvel (benchmark::State& state)
+//==============================================================================
+void tarnvel (benchmark::State& state, CascadeInstructionSet instructionSet, int numChannels, int type, int slope)
 {
     TarnvelAudioProcessor processor;
-    const int numChannels = (int) state.range (1);
     processor.setPlayConfigDetails (numChannels, numChannels, sampleRate, blockSize);
     processor.prepareToPlay (sampleRate, blockSize);
-    processor.slopeParameter->setValue ((float) (state.range (0) - 1) / 3.0f);
-    runBlocks (state, processor, numChannels, false);
-}
-} // namespace
+    processor.useInstructionSet (instructionSet);
+    processor.typeParameter->setValue ((float) type);
+    processor.frequencyParameter->setValue (5.5f / 11.0f);
+    processor.slopeParameter->setValue (slope == 4 ? 1.0f : ((float) slope - 0.5f) / 3.0f);
+    juce::MidiBuffer midi;
 
-// Miradel: slope 12/24 dB, steady or gliding.
-BENCHMARK (miradel)->ArgsProduct ({ { 0, 1 }, { 0, 1 } })->ArgNames ({ "slope24", "gliding" });
-// Tarnvel: one to four sections, mono and stereo.
-BENCHMARK (tarnvel)->ArgsProduct ({ { 1, 2, 3, 4 }, { 1, 2 } })->ArgNames ({ "sections", "channels" });
+    runBlocks (state, numChannels, [&] (auto& buffer)
+               { processor.processBlock (buffer, midi); });
+}
+
+void miradel (benchmark::State& state, int order, int type, bool gliding)
+{
+    MiradelAudioProcessor processor;
+    processor.prepareToPlay (sampleRate, blockSize);
+    processor.typeParameter->setValue ((float) type);
+    processor.slopeParameter->setValue (order == 4 ? 1.0f : 0.0f);
+    processor.frequencyParameter->setValue (5.0f / 11.0f);
+    juce::MidiBuffer midi;
+
+    // Past the glide from the prepare step's start values.
+    juce::AudioBuffer<float> settle (2, blockSize);
+    for (int block = 0; block < 4; ++block)
+        processor.processBlock (settle, midi);
+
+    // Gliding: a new cutoff for every block, so every sample is a glide sample.
+    const auto changeCutoff = [&] (int block)
+    { processor.frequencyParameter->setValue ((float) (5 + block % 2) / 11.0f); };
+
+    runBlocks (
+        state, 2, [&] (auto& buffer)
+        { processor.processBlock (buffer, midi); },
+        gliding ? std::function<void (int)> (changeCutoff) : std::function<void (int)>());
+}
+
+//==============================================================================
+// Peers: what a plug-in built from JUCE's own filters would run.
+
+/** Butterworth section Qs for a cascade of `numSections`, as Tarnvel uses them. */
+double peerQ (int numSections, int section)
+{
+    return (double) TarnvelAudioProcessor::qTable[0][numSections - 1][section];
+}
+
+void svfCascade (benchmark::State& state, int numChannels, int numSections)
+{
+    std::vector<juce::dsp::StateVariableTPTFilter<double>> sections ((size_t) numSections);
+    for (int s = 0; s < numSections; ++s)
+    {
+        auto& section = sections[(size_t) s];
+        section.setType (juce::dsp::StateVariableTPTFilterType::highpass);
+        section.setCutoffFrequency (cutoffHz);
+        section.setResonance (peerQ (numSections, s));
+        section.prepare ({ sampleRate, (juce::uint32) blockSize, (juce::uint32) numChannels });
+    }
+
+    juce::AudioBuffer<double> work (numChannels, blockSize);
+
+    runBlocks (state, numChannels, [&] (juce::AudioBuffer<float>& buffer)
+               {
+        for (int channel = 0; channel < numChannels; ++channel)
+            for (int i = 0; i < blockSize; ++i)
+                work.setSample (channel, i, (double) buffer.getSample (channel, i));
+
+        juce::dsp::AudioBlock<double> block (work);
+        juce::dsp::ProcessContextReplacing<double> context (block);
+        for (auto& section : sections)
+            section.process (context);
+
+        for (int channel = 0; channel < numChannels; ++channel)
+            for (int i = 0; i < blockSize; ++i)
+                buffer.setSample (channel, i, (float) work.getSample (channel, i)); });
+}
+
+void iirCascade (benchmark::State& state, int numChannels, int numSections)
+{
+    // One filter per section and channel, section-major.
+    std::vector<juce::dsp::IIR::Filter<float>> filters;
+    for (int s = 0; s < numSections; ++s)
+    {
+        for (int channel = 0; channel < numChannels; ++channel)
+        {
+            filters.emplace_back (juce::dsp::IIR::Coefficients<float>::makeHighPass (sampleRate, (float) cutoffHz, (float) peerQ (numSections, s)));
+            filters.back().prepare ({ sampleRate, (juce::uint32) blockSize, 1 });
+        }
+    }
+
+    runBlocks (state, numChannels, [&] (juce::AudioBuffer<float>& buffer)
+               {
+        juce::dsp::AudioBlock<float> block (buffer);
+        for (int s = 0; s < numSections; ++s)
+        {
+            for (int channel = 0; channel < numChannels; ++channel)
+            {
+                auto single = block.getSingleChannelBlock ((size_t) channel);
+                filters[(size_t) (s * numChannels + channel)].process (juce::dsp::ProcessContextReplacing<float> (single));
+            }
+        } });
+}
+
+//==============================================================================
+// Limits: one section's per-sample recurrence on one channel, run alone. Its
+// loop-carried chain of dependent operations is what no block path can beat.
+
+void tarnvelSectionLimit (benchmark::State& state)
+{
+    veskon::HighPassSection section;
+    section.setSampleRate (sampleRate);
+    section.setHighPass (cutoffHz, (double) 0.71f);
+    const auto& k = section.getCoefficients();
+    const veskon::HighPassStepCoefficients<double> coefficients { k.a1, k.a2, k.a3, k.m0, k.m1, k.m2 };
+    // The states live in registers for the block, as they would in the best scalar loop.
+    double ic1eq = 0.0, ic2eq = 0.0;
+
+    runBlocks (state, 1, [&] (juce::AudioBuffer<float>& buffer)
+               {
+        auto* samples = buffer.getWritePointer (0);
+        double first = ic1eq, second = ic2eq;
+        for (int i = 0; i < blockSize; ++i)
+            samples[i] = (float) veskon::highPassStep ((double) samples[i], first, second, coefficients);
+        ic1eq = first;
+        ic2eq = second; });
+}
+
+void miradelSectionLimit (benchmark::State& state)
+{
+    Dsp::Cascade cascade;
+    Dsp::designHighPass (Dsp::Butterworth::prototype (2), sampleRate, cutoffHz, cascade);
+    const auto coefficients = cascade.stages[0];
+    Dsp::DirectFormII section;
+
+    runBlocks (state, 1, [&] (juce::AudioBuffer<float>& buffer)
+               {
+        auto* samples = buffer.getWritePointer (0);
+        for (int i = 0; i < blockSize; ++i)
+            samples[i] = (float) section.process ((double) samples[i], coefficients); });
+}
+
+//==============================================================================
+/** Heap bytes in use, from the C allocator's own accounts. */
+size_t heapBytesInUse()
+{
+    const auto info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+/** Heap that one instance keeps once constructed and prepared for 512-sample
+    blocks, and how much of it the work buffers for that block size take. */
+template <typename Processor>
+void memory (benchmark::State& state, int workBufferBytes)
+{
+    // A first instance pays for what every instance shares (tables, JUCE's singletons).
+    std::make_unique<Processor>()->prepareToPlay (sampleRate, blockSize);
+
+    for (auto _ : state)
+    {
+        const auto before = heapBytesInUse();
+        auto processor = std::make_unique<Processor>();
+        processor->prepareToPlay (sampleRate, blockSize);
+        const auto after = heapBytesInUse();
+        benchmark::DoNotOptimize (processor.get());
+
+        state.counters["heap_bytes"] = (double) (after - before);
+        state.counters["work_buffer_bytes"] = workBufferBytes;
+        state.counters["object_bytes"] = sizeof (Processor);
+    }
+}
+
+//==============================================================================
+std::string tarnvelName (CascadeInstructionSet instructionSet, int numChannels, int type, int slope)
+{
+    return std::string ("Tarnvel/") + layoutName (numChannels) + "/" + characterName (type) + "/slope:" + std::to_string (slope) + "/" + veskon::nameOf (instructionSet);
+}
+
+std::string miradelName (int order, int type, bool gliding)
+{
+    return std::string ("Miradel/stereo/order:") + std::to_string (order) + "/" + characterName (type) + (gliding ? "/gliding" : "/steady");
+}
+
+std::string peerName (const char* peer, int numChannels, int order)
+{
+    return std::string ("Peer/") + peer + "/" + layoutName (numChannels) + "/order:" + std::to_string (order);
+}
+
+const char* const svfPeer = "JUCE-SVF-TPT<double>";
+const char* const iirPeer = "JUCE-IIR<float>";
+const char* const tarnvelLimit = "Limit/Tarnvel-section/one-channel";
+const char* const miradelLimit = "Limit/Miradel-DF-II-section/one-channel";
+
+std::vector<CascadeInstructionSet> supportedInstructionSets()
+{
+    std::vector<CascadeInstructionSet> sets;
+    for (auto instructionSet : { CascadeInstructionSet::avx512, CascadeInstructionSet::avx2, CascadeInstructionSet::baseline })
+        if (veskon::isSupported (instructionSet))
+            sets.push_back (instructionSet);
+    return sets;
+}
+
+void registerBenchmarks()
+{
+    for (auto instructionSet : supportedInstructionSets())
+        for (int numChannels : { 2, 1 })
+            for (int type : { 0, 1 })
+                for (int slope = 1; slope <= 4; ++slope)
+                    benchmark::RegisterBenchmark (tarnvelName (instructionSet, numChannels, type, slope).c_str(), tarnvel, instructionSet, numChannels, type, slope);
+
+    for (int order : { 2, 4 })
+        for (int type : { 0, 1 })
+            for (bool gliding : { false, true })
+                benchmark::RegisterBenchmark (miradelName (order, type, gliding).c_str(), miradel, order, type, gliding);
+
+    for (int numChannels : { 2, 1 })
+    {
+        for (int sections = 1; sections <= 4; ++sections)
+        {
+            benchmark::RegisterBenchmark (peerName (svfPeer, numChannels, 2 * sections).c_str(), svfCascade, numChannels, sections);
+            benchmark::RegisterBenchmark (peerName (iirPeer, numChannels, 2 * sections).c_str(), iirCascade, numChannels, sections);
+        }
+    }
+
+    benchmark::RegisterBenchmark (tarnvelLimit, tarnvelSectionLimit);
+    benchmark::RegisterBenchmark (miradelLimit, miradelSectionLimit);
+
+    // Miradel's mid and side buffers: one channel of floats each.
+    benchmark::RegisterBenchmark ("Memory/Tarnvel", memory<TarnvelAudioProcessor>, 0)->Iterations (1);
+    benchmark::RegisterBenchmark ("Memory/Miradel", memory<MiradelAudioProcessor>, 2 * blockSize * (int) sizeof (float))->Iterations (1);
+}
+
+//==============================================================================
+/** Prints the usual table and keeps, per benchmark, the fastest repetition's
+    CPU time per frame and its counters, for the ratios at the end. */
+class RatioReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns (const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns (runs);
+
+        for (const auto& run : runs)
+        {
+            if (run.run_type != Run::RT_Iteration || run.error_occurred)
+                continue;
+
+            const auto& name = run.run_name.function_name;
+            const double nsPerFrame = run.GetAdjustedCPUTime() * nanosecondsPer (run.time_unit) / blockSize;
+            auto found = fastest.find (name);
+            if (found == fastest.end() || nsPerFrame < found->second)
+                fastest[name] = nsPerFrame;
+
+            for (const auto& [key, counter] : run.counters)
+                counters[name][key] = counter.value;
+        }
+    }
+
+    void printSummary() const
+    {
+        std::printf ("\nSummary: CPU time per frame, fastest repetition (run with --benchmark_repetitions to steady it).\n");
+        std::printf ("Block path on this machine: %s. Limits: Tarnvel section %.2f ns/sample, Miradel DF-II section %.2f ns/sample.\n\n",
+                     veskon::nameOf (veskon::widestCascadeInstructionSet()),
+                     figure (tarnvelLimit),
+                     figure (miradelLimit));
+
+        std::printf ("%-46s %9s %9s %9s %9s\n", "Product figure", "ns/frame", "x limit", "SVF / it", "IIR / it");
+
+        for (auto instructionSet : supportedInstructionSets())
+            for (int numChannels : { 2, 1 })
+                for (int type : { 0, 1 })
+                    for (int slope = 1; slope <= 4; ++slope)
+                        printRow (tarnvelName (instructionSet, numChannels, type, slope), tarnvelLimit, numChannels, 2 * slope);
+
+        for (int order : { 2, 4 })
+            for (int type : { 0, 1 })
+                for (bool gliding : { false, true })
+                    printRow (miradelName (order, type, gliding), miradelLimit, 2, order);
+
+        std::printf ("\n%-46s %9s\n", "Miradel gliding", "x steady");
+        for (int order : { 2, 4 })
+        {
+            for (int type : { 0, 1 })
+            {
+                const double ratio = figure (miradelName (order, type, true)) / figure (miradelName (order, type, false));
+                if (! std::isnan (ratio))
+                    std::printf ("%-46s %9.2f\n", miradelName (order, type, true).c_str(), ratio);
+            }
+        }
+
+        std::printf ("\n%-46s %12s %12s %12s\n", "Per instance after prepare", "heap bytes", "work buffers", "object bytes");
+        for (const char* product : { "Memory/Tarnvel", "Memory/Miradel" })
+        {
+            const auto found = counters.find (product);
+            if (found != counters.end())
+                std::printf ("%-46s %12.0f %12.0f %12.0f\n", product, found->second.at ("heap_bytes"), found->second.at ("work_buffer_bytes"), found->second.at ("object_bytes"));
+        }
+    }
+
+private:
+    static double nanosecondsPer (benchmark::TimeUnit unit)
+    {
+        switch (unit)
+        {
+            case benchmark::kSecond: return 1.0e9;
+            case benchmark::kMillisecond: return 1.0e6;
+            case benchmark::kMicrosecond: return 1.0e3;
+            default: return 1.0;
+        }
+    }
+
+    /** ns per frame, or NaN for a benchmark that did not run (filtered out). */
+    double figure (const std::string& name) const
+    {
+        const auto found = fastest.find (name);
+        return found != fastest.end() ? found->second : std::nan ("");
+    }
+
+    void printRow (const std::string& name, const char* limit, int numChannels, int order) const
+    {
+        const double product = figure (name);
+        if (std::isnan (product))
+            return;
+
+        std::printf ("%-46s %9.2f %9.2f %9.2f %9.2f\n", name.c_str(), product, product / figure (limit),
+                     figure (peerName (svfPeer, numChannels, order)) / product,
+                     figure (peerName (iirPeer, numChannels, order)) / product);
+    }
+
+    std::map<std::string, double> fastest;
+    std::map<std::string, std::map<std::string, double>> counters;
+};
+} // namespace
 
 int main (int argc, char** argv)
 {
@@ -79,7 +419,13 @@ int main (int argc, char** argv)
     veskon::PluginSettings::setRootFolderForTesting (root);
 
     benchmark::Initialize (&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    benchmark::AddCustomContext ("cpu_model", juce::SystemStats::getCpuModel().toStdString());
+    benchmark::AddCustomContext ("tarnvel_block_path", veskon::nameOf (veskon::widestCascadeInstructionSet()));
+    registerBenchmarks();
+
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks (&reporter);
+    reporter.printSummary();
     benchmark::Shutdown();
     root.deleteRecursively();
     return 0;

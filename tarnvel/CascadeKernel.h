@@ -31,10 +31,8 @@ namespace
 
 typedef double DoubleLanes2 __attribute__ ((vector_size (16)));
 typedef double DoubleLanes4 __attribute__ ((vector_size (32)));
-typedef double DoubleLanes8 __attribute__ ((vector_size (64)));
 typedef long long MaskLanes2 __attribute__ ((vector_size (16)));
 typedef long long MaskLanes4 __attribute__ ((vector_size (32)));
-typedef long long MaskLanes8 __attribute__ ((vector_size (64)));
 
 template <int Width>
 struct LaneTypes;
@@ -51,13 +49,6 @@ struct LaneTypes<4>
 {
     using Value = DoubleLanes4;
     using Mask = MaskLanes4;
-};
-
-template <>
-struct LaneTypes<8>
-{
-    using Value = DoubleLanes8;
-    using Mask = MaskLanes8;
 };
 
 /** Each lane rounded to single precision and widened again: the sample as the
@@ -84,17 +75,6 @@ inline DoubleLanes4 roundToSingle (DoubleLanes4 value) noexcept
 }
 #endif
 
-#if defined(__AVX512F__)
-typedef float FloatLanes8 __attribute__ ((vector_size (32)));
-
-// The compiler's own conversion here: it gives the two single instructions,
-// and GCC's intrinsics for them trip its own uninitialised-value warning.
-inline DoubleLanes8 roundToSingle (DoubleLanes8 value) noexcept
-{
-    return __builtin_convertvector(__builtin_convertvector(value, FloatLanes8), DoubleLanes8);
-}
-#endif
-
 template <typename Value, typename Mask>
 inline Value select (Mask condition, Value whenTrue, Value whenFalse) noexcept
 {
@@ -111,8 +91,9 @@ inline Value shiftIn (Value previous, Value current, std::index_sequence<Lane...
 }
 
 /** Runs `ActiveSections` sections per channel over one block, `Width` lanes
-    per vector. Lane i holds section i / Channels of channel i % Channels. */
-template <int Width, int Channels, int ActiveSections>
+    per vector. Lane i holds section i / Channels of channel i % Channels.
+    `PlainMix`: every section's output mix is m0 = 1, m2 = -1. */
+template <int Width, int Channels, int ActiveSections, bool PlainMix>
 class CascadeKernel
 {
 public:
@@ -212,7 +193,7 @@ private:
         {
             const Value input = shiftIn<Width, Channels> (v == 0 ? fresh : twoStepsAgo[v - 1], twoStepsAgo[v], std::make_index_sequence<Width>());
             Value newIc1eq = ic1eq[v], newIc2eq = ic2eq[v];
-            output[v] = roundToSingle (highPassStep (input, newIc1eq, newIc2eq, coefficients[v]));
+            output[v] = roundToSingle (highPassStep<PlainMix> (input, newIc1eq, newIc2eq, coefficients[v]));
 
             if constexpr (AtEdge)
             {
@@ -251,18 +232,37 @@ private:
     Value oneStepAgo[numVectors] {}, twoStepsAgo[numVectors] {};
 };
 
+/** True when every section has the mix that all tuned sections have. */
+inline bool hasPlainMix (const CascadeLanes& lanes) noexcept
+{
+    for (int s = 0; s < CascadeLanes::numSections; ++s)
+        if (lanes.m0[s] != 1.0 || lanes.m2[s] != -1.0)
+            return false;
+    return true;
+}
+
 /** Runs the kernel for the section count: one compiled loop per count. */
-template <int Width, int Channels>
+template <int Width, int Channels, bool PlainMix>
 inline void runCascadeKernel (CascadeLanes& lanes, int activeSections, float* left, float* right, int numSamples) noexcept
 {
     switch (activeSections)
     {
-        case 1: CascadeKernel<Width, Channels, 1>::run (lanes, left, right, numSamples); break;
-        case 2: CascadeKernel<Width, Channels, 2>::run (lanes, left, right, numSamples); break;
-        case 3: CascadeKernel<Width, Channels, 3>::run (lanes, left, right, numSamples); break;
-        case 4: CascadeKernel<Width, Channels, 4>::run (lanes, left, right, numSamples); break;
+        case 1: CascadeKernel<Width, Channels, 1, PlainMix>::run (lanes, left, right, numSamples); break;
+        case 2: CascadeKernel<Width, Channels, 2, PlainMix>::run (lanes, left, right, numSamples); break;
+        case 3: CascadeKernel<Width, Channels, 3, PlainMix>::run (lanes, left, right, numSamples); break;
+        case 4: CascadeKernel<Width, Channels, 4, PlainMix>::run (lanes, left, right, numSamples); break;
         default: break;
     }
+}
+
+template <int Width, int Channels>
+inline void runCascadeKernel (CascadeLanes& lanes, int activeSections, float* left, float* right, int numSamples) noexcept
+{
+    // Only a section that was never tuned (no prepare yet) has another mix.
+    if (hasPlainMix (lanes))
+        runCascadeKernel<Width, Channels, true> (lanes, activeSections, left, right, numSamples);
+    else
+        runCascadeKernel<Width, Channels, false> (lanes, activeSections, left, right, numSamples);
 }
 
 /** An instruction set's block path: stereo and mono at their vector widths. */

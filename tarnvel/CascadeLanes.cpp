@@ -14,7 +14,7 @@ bool cpuSupports (CascadeInstructionSet instructionSet) noexcept
     __builtin_cpu_init();
 
     if (instructionSet == CascadeInstructionSet::avx512)
-        return __builtin_cpu_supports ("avx512f");
+        return __builtin_cpu_supports ("avx512f") && __builtin_cpu_supports ("avx512vl");
 
     return __builtin_cpu_supports ("avx2");
 }

@@ -33,8 +33,12 @@ inline Value flushTiny (Value value) noexcept
 }
 
 /** Advances the section(s) by one sample and returns the output. The order of
-    every operation is fixed: the output is kept bit for bit. */
-template <typename Value>
+    every operation is fixed: the output is kept bit for bit.
+
+    With `PlainMix` the caller guarantees m0 = 1 and m2 = -1, as every tuned
+    section has: 1 · x and x + (-1) · y are exactly x and x - y, so the two
+    products are left out and the bits stay the same. */
+template <bool PlainMix = false, typename Value>
 inline Value highPassStep (Value x, Value& ic1eq, Value& ic2eq, const HighPassStepCoefficients<Value>& c) noexcept
 {
     const Value d = x - ic2eq;
@@ -46,7 +50,10 @@ inline Value highPassStep (Value x, Value& ic1eq, Value& ic2eq, const HighPassSt
     ic1eq = flushTiny (2.0 * s1 - ic1eq);
     ic2eq = flushTiny (2.0 * s2 - ic2eq);
 
-    return (c.m0 * x + c.m1 * flushedS1) + c.m2 * flushedS2;
+    if constexpr (PlainMix)
+        return (x + c.m1 * flushedS1) - flushedS2;
+    else
+        return (c.m0 * x + c.m1 * flushedS1) + c.m2 * flushedS2;
 }
 
 } // namespace

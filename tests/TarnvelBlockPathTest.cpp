@@ -228,6 +228,70 @@ TEST_P (TarnvelBlockPath, MatchesThePlainRecurrenceBitForBit)
 
 INSTANTIATE_TEST_SUITE_P (Tarnvel, TarnvelBlockPath, ::testing::ValuesIn (allPathCases()), pathCaseName);
 
+TEST (TarnvelBlockPaths, EveryPathMatchesThePlainRecurrenceWithAnyOutputMix)
+{
+    // A tuned section mixes with m0 = 1 and m2 = -1, and the paths have a
+    // shorter form for that; any other mix (an untuned section has all zeros)
+    // must still give the recurrence's bits.
+    const double mixes[][3] = { { 0.0, 0.0, 0.0 }, { 0.5, -1.25, -0.75 }, { 1.0, -1.408450746791654, -1.0 } };
+
+    for (auto instructionSet : { CascadeInstructionSet::baseline, CascadeInstructionSet::avx2, CascadeInstructionSet::avx512 })
+    {
+        const auto run = veskon::cascadeRunnerFor (instructionSet);
+        if (run == nullptr)
+            continue;
+
+        for (const auto& mix : mixes)
+        {
+            for (int numChannels : { 1, 2 })
+            {
+                for (int active = 1; active <= TarnvelAudioProcessor::maxSlopeSections; ++active)
+                {
+                    SCOPED_TRACE (::testing::Message() << veskon::nameOf (instructionSet) << ", mix " << mix[0] << " " << mix[1] << " " << mix[2]
+                                                       << ", " << numChannels << " ch, " << active << " sections");
+                    veskon::CascadeLanes lanes;
+                    std::array<PlainSection, TarnvelAudioProcessor::numSections> plain {};
+
+                    for (int s = 0; s < TarnvelAudioProcessor::numSections; ++s)
+                    {
+                        veskon::HighPassSection section;
+                        section.setSampleRate (44100.0);
+                        section.setHighPass (200.0 + 50.0 * s, 0.6 + 0.3 * s);
+                        const auto& k = section.getCoefficients();
+                        plain[(size_t) s] = { k.a1, k.a2, k.a3, mix[0], mix[1], mix[2], 0.01 * s, -0.02 * s };
+                        lanes.a1[s] = k.a1, lanes.a2[s] = k.a2, lanes.a3[s] = k.a3;
+                        lanes.m0[s] = mix[0], lanes.m1[s] = mix[1], lanes.m2[s] = mix[2];
+                        lanes.ic1eq[s] = 0.01 * s, lanes.ic2eq[s] = -0.02 * s;
+                    }
+
+                    std::vector<std::vector<float>> samples, expected;
+                    for (int ch = 0; ch < numChannels; ++ch)
+                        samples.push_back (testing_support::makeNoise (200, (juce::uint32) (7 + ch)));
+                    expected = samples;
+
+                    for (size_t i = 0; i < 200; ++i)
+                        for (int s = 0; s < active; ++s)
+                            for (int ch = 0; ch < numChannels; ++ch)
+                                expected[(size_t) ch][i] = (float) plain[(size_t) (s + 4 * ch)].process ((double) expected[(size_t) ch][i]);
+
+                    run (lanes, active, samples[0].data(), numChannels == 2 ? samples[1].data() : nullptr, 200);
+
+                    for (int ch = 0; ch < numChannels; ++ch)
+                        EXPECT_EQ (firstDifference (samples[(size_t) ch].data(), expected[(size_t) ch]), -1) << "channel " << ch;
+                    for (int s = 0; s < active; ++s)
+                    {
+                        for (int ch = 0; ch < numChannels; ++ch)
+                        {
+                            EXPECT_EQ (bitsOf (lanes.ic1eq[s + 4 * ch]), bitsOf (plain[(size_t) (s + 4 * ch)].ic1eq)) << "section " << s + 4 * ch;
+                            EXPECT_EQ (bitsOf (lanes.ic2eq[s + 4 * ch]), bitsOf (plain[(size_t) (s + 4 * ch)].ic2eq)) << "section " << s + 4 * ch;
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
+
 TEST (TarnvelBlockPaths, TheWidestSupportedPathIsTheDefaultAndBaselineRunsEverywhere)
 {
     EXPECT_TRUE (veskon::isSupported (CascadeInstructionSet::baseline));
