@@ -340,10 +340,15 @@ void drawKnob (juce::Graphics& g, juce::Point<float> centre, float angle, juce::
     for (int i = 0; i < ridges; ++i)
     {
         const auto ridgeAngle = angle + juce::MathConstants<float>::twoPi * (float) i / (float) ridges;
+        const auto halfStep = juce::MathConstants<float>::pi / (float) ridges;
         g.setColour (juce::Colours::black.withAlpha (0.5f));
         g.drawLine ({ centre.getPointOnCircumference (knobRadius - 10.0f, ridgeAngle),
                       centre.getPointOnCircumference (knobRadius - 1.0f, ridgeAngle) },
                     1.6f);
+        g.setColour (juce::Colours::white.withAlpha (0.07f));
+        g.drawLine ({ centre.getPointOnCircumference (knobRadius - 10.0f, ridgeAngle + halfStep),
+                      centre.getPointOnCircumference (knobRadius - 1.0f, ridgeAngle + halfStep) },
+                    1.2f);
     }
     g.setColour (juce::Colours::black.withAlpha (0.8f));
     g.drawEllipse (circle (centre, knobRadius - 0.75f), 1.5f);
@@ -363,6 +368,10 @@ void drawKnob (juce::Graphics& g, juce::Point<float> centre, float angle, juce::
     }
     g.setColour (juce::Colours::white.withAlpha (0.18f));
     g.drawEllipse (circle (centre, capRadius - 0.5f), 1.0f);
+    const auto glint = centre.translated (-capRadius * 0.35f, -capRadius * 0.45f);
+    g.setGradientFill (juce::ColourGradient (juce::Colours::white.withAlpha (0.12f), glint, juce::Colours::transparentWhite,
+                                             glint.translated (capRadius * 0.7f, 0.0f), true));
+    g.fillEllipse (circle (centre, capRadius - 1.0f));
 
     // Pointer: the only coloured part, from near the centre to the cap's edge.
     const juce::Line<float> pointer { centre.getPointOnCircumference (16.0f, angle),
