@@ -89,8 +89,12 @@ void VK_AboutGUI::paint (juce::Graphics& g)
 {
     g.fillAll (panelColour);
 
-    if (logoImage.isValid())
-        g.drawImage (logoImage, getLogoBounds().toFloat());
+    const auto logoBounds = getLogoBounds();
+
+    if (logoBounds.getWidth() == logoImage.getWidth())
+        g.drawImageAt (logoImage, logoBounds.getX(), logoBounds.getY());
+    else if (logoImage.isValid())
+        g.drawImage (logoImage, logoBounds.toFloat());
 }
 
 void VK_AboutGUI::resized()

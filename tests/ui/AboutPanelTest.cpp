@@ -1,0 +1,373 @@
+#include "LogoMenu.h"
+#include "PanelTestSupport.h"
+#include "UiTestSupport.h"
+#include "VK_NewAboutComponent.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <vector>
+
+namespace
+{
+using ui_testing::EditorStandIn;
+using ui_testing::miradelTexts;
+using ui_testing::tarnvelTexts;
+
+class AboutTexts : public ::testing::TestWithParam<veskon::EditorTexts>
+{
+};
+
+TEST_P (AboutTexts, NameVersionBuildAndThreeParagraphs)
+{
+    const auto& texts = GetParam();
+    veskon::VK_NewAboutComponent layer (texts);
+    const auto& panel = layer.panel;
+
+    EXPECT_EQ (panel.productLabel.getText(), texts.displayName);
+    EXPECT_EQ (panel.versionLabel.getText(), "v1.3\r\n(" + juce::String (texts.buildString) + ")");
+    EXPECT_FALSE (panel.footerLabel.getText().isEmpty());
+    EXPECT_EQ (panel.closeButton.getButtonText(), "x");
+
+    EXPECT_EQ (panel.contentBox.getName(), "contentBox");
+    EXPECT_EQ (panel.versionLabel.getName(), "versionLabel");
+    EXPECT_EQ (panel.footerLabel.getName(), "footerLabel");
+
+    const auto content = veskon::VK_AboutGUI::makeContentText (texts);
+    juce::StringArray paragraphs;
+    paragraphs.addTokens (content.replace ("\r\n\r\n", "\x01"), "\x01", "");
+    ASSERT_EQ (paragraphs.size(), 3) << content;
+    EXPECT_EQ (paragraphs[0], texts.aboutSentence);
+    EXPECT_TRUE (paragraphs[1].isNotEmpty() && paragraphs[2].isNotEmpty());
+    EXPECT_FALSE (paragraphs.joinIntoString ("").containsAnyOf ("\r\n"));
+
+    // The text box keeps line ends as single new-line characters.
+    EXPECT_EQ (panel.contentBox.getText(), content.replace ("\r\n", "\n"));
+}
+
+TEST_P (AboutTexts, ContentCannotBeTypedInto)
+{
+    veskon::VK_NewAboutComponent layer (GetParam());
+    auto& contentBox = layer.panel.contentBox;
+    const auto before = contentBox.getText();
+
+    EXPECT_TRUE (contentBox.isReadOnly());
+    EXPECT_TRUE (contentBox.isMultiLine());
+
+    contentBox.keyPressed (juce::KeyPress ('a', {}, 'a'));
+    contentBox.keyPressed (juce::KeyPress (juce::KeyPress::backspaceKey));
+    EXPECT_EQ (contentBox.getText(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P (Products, AboutTexts, ::testing::Values (miradelTexts, tarnvelTexts), [] (const auto& testInfo)
+                          { return std::string (testInfo.param.displayName); });
+
+//==============================================================================
+struct LayerCase
+{
+    int editorWidth, editorHeight;
+    juce::Rectangle<int> panelBounds; // in the editor
+};
+
+std::ostream& operator<< (std::ostream& stream, const LayerCase& layerCase)
+{
+    return stream << layerCase.editorWidth << "x" << layerCase.editorHeight;
+}
+
+/** The layer as the editor lays it out: its whole area, the panel at 180 x 340. */
+struct AboutLayerInEditor
+{
+    explicit AboutLayerInEditor (int width, int height, const veskon::EditorTexts& texts = miradelTexts)
+        : editor (width, height),
+          layer (texts)
+    {
+        editor.addChildComponent (layer);
+        layer.setPanelSize (180, 340);
+        layer.setBounds (editor.getLocalBounds());
+        layer.setVisible (true);
+    }
+
+    juce::Rectangle<int> inEditor (const juce::Component& component) const
+    {
+        return editor.getLocalArea (&component, component.getLocalBounds());
+    }
+
+    EditorStandIn editor;
+    veskon::VK_NewAboutComponent layer;
+};
+
+class AboutLayer : public ::testing::TestWithParam<LayerCase>
+{
+};
+
+TEST_P (AboutLayer, PanelIsCentredAndInsideTheEditor)
+{
+    const auto& layerCase = GetParam();
+    AboutLayerInEditor about (layerCase.editorWidth, layerCase.editorHeight);
+
+    EXPECT_EQ (about.layer.getBounds(), about.editor.getLocalBounds());
+    EXPECT_EQ (about.inEditor (about.layer.panel), layerCase.panelBounds);
+
+    // The close button can be reached at every size.
+    const auto closeButton = about.inEditor (about.layer.panel.closeButton);
+    EXPECT_TRUE (about.editor.getLocalBounds().contains (closeButton)) << closeButton.toString();
+    EXPECT_EQ (about.editor.getComponentAt (closeButton.getCentre()), &about.layer.panel.closeButton);
+}
+
+INSTANTIATE_TEST_SUITE_P (EditorSizes, AboutLayer, ::testing::Values (LayerCase { 200, 520, { 10, 90, 180, 340 } }, LayerCase { 300, 780, { 60, 220, 180, 340 } },
+                                                                      // Narrower than the panel: as wide as the editor.
+                                                                      LayerCase { 133, 346, { 0, 3, 133, 340 } }),
+                          [] (const auto& testInfo)
+                          { return std::to_string (testInfo.param.editorWidth) + "x" + std::to_string (testInfo.param.editorHeight); });
+
+TEST (AboutPanel, ElementsAtTheirPlacesInA180WidePanel)
+{
+    AboutLayerInEditor about (200, 520);
+    const auto& panel = about.layer.panel;
+
+    EXPECT_EQ (panel.productLabel.getBounds(), juce::Rectangle<int> (0, 50, 180, 15));
+    EXPECT_EQ (panel.versionLabel.getBounds(), juce::Rectangle<int> (0, 68, 180, 25));
+    EXPECT_EQ (panel.contentBox.getBounds(), juce::Rectangle<int> (3, 118, 177, 160));
+    EXPECT_EQ (panel.footerLabel.getBounds(), juce::Rectangle<int> (0, 320, 180, 15));
+    EXPECT_EQ (panel.closeButton.getBounds(), juce::Rectangle<int> (155, 0, 24, 24));
+
+    // Word wrap keeps the long first paragraph inside the box.
+    EXPECT_LE (panel.contentBox.getTextWidth(), panel.contentBox.getWidth());
+
+    ASSERT_TRUE (panel.logoImage.isValid());
+    EXPECT_EQ (panel.logoImage.getBounds(), juce::Rectangle<int> (0, 0, 165, 32));
+    EXPECT_EQ (panel.getLogoBounds(), juce::Rectangle<int> (8, 10, 165, 32));
+}
+
+TEST (AboutPanel, SizeBeforeTheEditorsFirstLayout)
+{
+    veskon::VK_NewAboutComponent layer (tarnvelTexts);
+    EXPECT_EQ (layer.panelWidth, 285);
+    EXPECT_EQ (layer.panelHeight, 340);
+
+    layer.setBounds (0, 0, 400, 600);
+    EXPECT_EQ (layer.panel.getBounds(), juce::Rectangle<int> (57, 130, 285, 340));
+}
+
+TEST (AboutPanel, LogoFitsANarrowPanelWhole)
+{
+    AboutLayerInEditor about (133, 346);
+    const auto logo = about.layer.panel.getLogoBounds();
+    EXPECT_EQ (logo.getX(), 0);
+    EXPECT_EQ (logo.getRight(), 133);
+    EXPECT_EQ (logo.getY(), 10);
+}
+
+TEST (AboutPanel, DrawsTheLayerThePanelAndTheLogo)
+{
+    AboutLayerInEditor about (200, 520);
+    const auto snapshot = about.editor.createComponentSnapshot (about.editor.getLocalBounds(), true, 1.0f);
+
+    // White under black at 20 %: 255 * 0.8, give or take rounding.
+    const auto layerPixel = snapshot.getPixelAt (3, 3);
+    EXPECT_NEAR (layerPixel.getRed(), 204, 1);
+    EXPECT_NEAR (layerPixel.getGreen(), 204, 1);
+    EXPECT_NEAR (layerPixel.getBlue(), 204, 1);
+
+    // Panel ground between the version and the text.
+    EXPECT_EQ (snapshot.getPixelAt (12, 90 + 100), juce::Colour (0xFF393A3C));
+
+    // The logo's pixels, drawn unscaled at (8, 10) of the panel; its right end
+    // lies under the close button.
+    const auto& logo = about.layer.panel.logoImage;
+    const auto closeButton = about.layer.panel.closeButton.getBounds();
+    int matching = 0, opaque = 0;
+
+    for (int y = 0; y < logo.getHeight(); ++y)
+        for (int x = 0; x < logo.getWidth(); ++x)
+            if (logo.getPixelAt (x, y).getAlpha() == 255 && ! closeButton.contains (8 + x, 10 + y))
+            {
+                ++opaque;
+                matching += snapshot.getPixelAt (10 + 8 + x, 90 + 10 + y) == logo.getPixelAt (x, y).withAlpha ((juce::uint8) 255) ? 1 : 0;
+            }
+
+    ASSERT_GT (opaque, 100);
+    EXPECT_EQ (matching, opaque);
+}
+
+TEST (AboutPanel, CloseButtonHidesTheLayerAndTheLayerTakesOtherClicks)
+{
+    AboutLayerInEditor about (200, 520);
+    juce::TextButton underneath;
+    underneath.setBounds (0, 0, 8, 8);
+    about.editor.addAndMakeVisible (underneath);
+    about.layer.toFront (false);
+    int clicksUnderneath = 0;
+    underneath.onClick = [&]
+    { ++clicksUnderneath; };
+
+    // Outside the panel, on a control under the layer: nothing happens.
+    ui_testing::clickThroughPeer (about.editor, { 4.0f, 4.0f });
+    EXPECT_EQ (clicksUnderneath, 0);
+    EXPECT_TRUE (about.layer.isVisible());
+
+    ui_testing::clickThroughPeer (about.layer.panel.closeButton, { 12.0f, 12.0f });
+    EXPECT_FALSE (about.layer.isVisible());
+    EXPECT_TRUE (about.editor.isVisible());
+
+    // Shown again from the menu, it closes again.
+    about.layer.setVisible (true);
+    ui_testing::clickThroughPeer (about.layer.panel.closeButton, { 12.0f, 12.0f });
+    EXPECT_FALSE (about.layer.isVisible());
+}
+
+//==============================================================================
+struct MenuRow
+{
+    juce::String text;
+    int itemId; // 0 for a separator or a sub-menu
+    bool separator;
+    int subMenuSize; // entries of a sub-menu, else 0
+};
+
+bool operator== (const MenuRow& a, const MenuRow& b)
+{
+    return a.text == b.text && a.itemId == b.itemId && a.separator == b.separator && a.subMenuSize == b.subMenuSize;
+}
+
+std::ostream& operator<< (std::ostream& stream, const MenuRow& row)
+{
+    return stream << "{\"" << row.text << "\", " << row.itemId << (row.separator ? ", separator" : "") << ", sub " << row.subMenuSize << "}";
+}
+
+std::vector<MenuRow> rowsOf (const juce::PopupMenu& menu)
+{
+    std::vector<MenuRow> rows;
+
+    for (juce::PopupMenu::MenuItemIterator iterator (menu); iterator.next();)
+    {
+        const auto& item = iterator.getItem();
+        int subMenuSize = 0;
+
+        if (item.subMenu != nullptr)
+            subMenuSize = (int) rowsOf (*item.subMenu).size();
+
+        rows.push_back ({ item.text, item.subMenu != nullptr ? 0 : item.itemID, item.isSeparator, subMenuSize });
+    }
+
+    return rows;
+}
+
+const juce::PopupMenu* subMenuOf (const juce::PopupMenu& menu, const juce::String& name)
+{
+    for (juce::PopupMenu::MenuItemIterator iterator (menu); iterator.next();)
+        if (iterator.getItem().text == name)
+            return iterator.getItem().subMenu.get();
+
+    return nullptr;
+}
+
+TEST (LogoMenu, EntriesInOrderWithTheirIdsAndSeparators)
+{
+    juce::ComboBox box;
+    veskon::addLogoMenuItems (box);
+
+    const std::vector<MenuRow> expected {
+        { "Visit Veskon Website", 1, false, 0 },
+        { "Open Online Manual", 2, false, 0 },
+        { "", 0, true, 0 },
+        { "Veskon Online", 0, false, 4 },
+        { "", 0, true, 0 },
+        { "About", 4, false, 0 },
+        { "", 0, true, 0 },
+        { "Settings", 5, false, 0 },
+        { "", 0, true, 0 },
+    };
+    EXPECT_EQ (rowsOf (*box.getRootMenu()), expected);
+
+    const auto* online = subMenuOf (*box.getRootMenu(), "Veskon Online");
+    ASSERT_NE (online, nullptr);
+    const std::vector<MenuRow> expectedOnline {
+        { "Veskon YouTube", 100, false, 0 },
+        { "Facebook Page", 101, false, 0 },
+        { "Facebook User Group", 102, false, 0 },
+        { "Veskon User Area", 103, false, 0 },
+    };
+    EXPECT_EQ (rowsOf (*online), expectedOnline);
+
+    // The editor chooses by id, sub-menu entries included.
+    box.setSelectedId (102, juce::dontSendNotification);
+    EXPECT_EQ (box.getText(), "Facebook User Group");
+}
+
+class LogoMenuLinks : public ::testing::TestWithParam<veskon::EditorTexts>
+{
+};
+
+TEST_P (LogoMenuLinks, EveryEntryOpensItsAddressThroughTheOpener)
+{
+    const auto& texts = GetParam();
+    juce::ComboBox box;
+    veskon::addLogoMenuItems (box);
+
+    std::vector<juce::URL> opened;
+    const veskon::LinkOpener recordingOpener = [&] (const juce::URL& url)
+    { opened.push_back (url); };
+
+    const std::map<int, juce::String> expected {
+        { 1, veskon::links::website },
+        { 2, texts.manualUrl },
+        { 100, veskon::links::youTube },
+        { 101, veskon::links::facebookPage },
+        { 102, veskon::links::facebookGroup },
+        { 103, veskon::links::userArea },
+    };
+
+    for (juce::PopupMenu::MenuItemIterator iterator (*box.getRootMenu(), true); iterator.next();)
+    {
+        const auto itemId = iterator.getItem().itemID;
+
+        if (itemId == 0)
+            continue;
+
+        SCOPED_TRACE (itemId);
+        opened.clear();
+        const auto link = expected.find (itemId);
+        const bool isLink = link != expected.end();
+
+        EXPECT_EQ (veskon::openLinkForItem (itemId, texts, recordingOpener), isLink);
+        EXPECT_EQ (veskon::linkForItem (itemId, texts).isEmpty(), ! isLink);
+
+        // Chosen twice in a row, it opens twice.
+        veskon::openLinkForItem (itemId, texts, recordingOpener);
+
+        if (! isLink)
+        {
+            EXPECT_TRUE (opened.empty());
+            continue;
+        }
+
+        ASSERT_EQ (opened.size(), 2u);
+        EXPECT_EQ (opened[0].toString (false), link->second);
+        EXPECT_EQ (opened[1].toString (false), link->second);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Products, LogoMenuLinks, ::testing::Values (miradelTexts, tarnvelTexts), [] (const auto& testInfo)
+                          { return std::string (testInfo.param.displayName); });
+
+TEST (LogoMenu, AddressesAreDistinctSecureAndTheManualsArePdfDocuments)
+{
+    const juce::StringArray addresses { veskon::links::website, veskon::links::youTube, veskon::links::facebookPage,
+                                        veskon::links::facebookGroup, veskon::links::userArea,
+                                        veskon::links::miradelManual, veskon::links::tarnvelManual };
+    juce::StringArray distinct (addresses);
+    distinct.removeDuplicates (false);
+    EXPECT_EQ (distinct.size(), addresses.size());
+
+    for (const auto& address : addresses)
+    {
+        EXPECT_TRUE (address.startsWith ("https://")) << address;
+        EXPECT_TRUE (juce::URL (address).isWellFormed()) << address;
+    }
+
+    for (const auto* manual : { veskon::links::miradelManual, veskon::links::tarnvelManual })
+        EXPECT_TRUE (juce::String (manual).endsWithIgnoreCase (".pdf")) << manual;
+}
+
+} // namespace
