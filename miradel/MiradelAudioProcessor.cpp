@@ -1,5 +1,7 @@
 #include "MiradelAudioProcessor.h"
 
+#include "MiradelAudioProcessorEditor.h"
+
 #include <cmath>
 
 namespace
@@ -35,7 +37,7 @@ bool MiradelAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) 
 
 juce::AudioProcessorEditor* MiradelAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new MiradelAudioProcessorEditor (*this);
 }
 
 void MiradelAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)

@@ -1,5 +1,7 @@
 #include "TarnvelAudioProcessor.h"
 
+#include "TarnvelAudioProcessorEditor.h"
+
 namespace
 {
 const veskon::ProductInfo tarnvelProduct { "Tarnvel", 0x566B5476 /* 'VkTv' */, "Tarnvel_Preset", veskon::tarnvelParameterVariant };
@@ -33,7 +35,7 @@ bool TarnvelAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) 
 
 juce::AudioProcessorEditor* TarnvelAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new TarnvelAudioProcessorEditor (*this);
 }
 
 void TarnvelAudioProcessor::prepareToPlay (double sampleRate, int)

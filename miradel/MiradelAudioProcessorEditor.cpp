@@ -1,0 +1,64 @@
+#include "MiradelAudioProcessorEditor.h"
+
+#include "MiradelArt.h"
+
+namespace
+{
+veskon::EditorArt loadMiradelArt()
+{
+    using juce::ImageCache;
+    return { ImageCache::getFromMemory (MiradelArt::background_png, MiradelArt::background_pngSize),
+             ImageCache::getFromMemory (MiradelArt::knob_strip_png, MiradelArt::knob_strip_pngSize),
+             ImageCache::getFromMemory (MiradelArt::button_off_png, MiradelArt::button_off_pngSize),
+             ImageCache::getFromMemory (MiradelArt::button_over_png, MiradelArt::button_over_pngSize),
+             ImageCache::getFromMemory (MiradelArt::button_on_png, MiradelArt::button_on_pngSize) };
+}
+} // namespace
+
+const veskon::EditorTexts MiradelAudioProcessorEditor::texts {
+    "Miradel",
+    "HighPass filter designed to process only the side part of a stereo signal.",
+    "b0001.59bff5a",
+    veskon::links::miradelManual,
+};
+
+MiradelAudioProcessorEditor::MiradelAudioProcessorEditor (MiradelAudioProcessor& owner)
+    : VK_EditorFrame (owner, texts, loadMiradelArt(), owner.frequencyParameter),
+      characterSwitch (butterworthButton, besselButton, *owner.typeParameter),
+      slopeSwitch (slope12Button, slope24Button, *owner.slopeParameter),
+      sideSoloSwitch (sideSoloButton, *owner.muteMidParameter)
+{
+    for (auto* button : { &butterworthButton, &besselButton, &slope12Button, &slope24Button, &sideSoloButton })
+        addSwitch (*button);
+
+    completeConstruction();
+}
+
+MiradelAudioProcessorEditor::~MiradelAudioProcessorEditor() = default;
+
+void MiradelAudioProcessorEditor::layoutProductControls (const veskon::EditorScale& scale)
+{
+    namespace layout = veskon::layout;
+    butterworthButton.setBounds (buttonBounds (scale, layout::butterworthButton));
+    // Overlaps the Butterworth button by five reference pixels; added later, it lies above.
+    besselButton.setBounds (buttonBounds (scale, layout::besselButton));
+    slope12Button.setBounds (buttonBounds (scale, layout::miradelSlope12Button));
+    slope24Button.setBounds (buttonBounds (scale, layout::miradelSlope24Button));
+    sideSoloButton.setBounds (buttonBounds (scale, layout::bottomSwitch));
+}
+
+void MiradelAudioProcessorEditor::buttonClicked (juce::Button* button)
+{
+    // Each switch acts only on its own buttons.
+    characterSwitch.handleClick (button);
+    slopeSwitch.handleClick (button);
+    sideSoloSwitch.handleClick (button);
+}
+
+void MiradelAudioProcessorEditor::refreshProductControls()
+{
+    // From the normalised values: a Slope of 0.3 lights 24 dB though the filter keeps order 2.
+    characterSwitch.refresh();
+    slopeSwitch.refresh();
+    sideSoloSwitch.refresh();
+}

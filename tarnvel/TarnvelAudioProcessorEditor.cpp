@@ -1,0 +1,91 @@
+#include "TarnvelAudioProcessorEditor.h"
+
+#include "TarnvelArt.h"
+
+namespace
+{
+veskon::EditorArt loadTarnvelArt()
+{
+    using juce::ImageCache;
+    return { ImageCache::getFromMemory (TarnvelArt::background_png, TarnvelArt::background_pngSize),
+             ImageCache::getFromMemory (TarnvelArt::knob_strip_png, TarnvelArt::knob_strip_pngSize),
+             ImageCache::getFromMemory (TarnvelArt::button_off_png, TarnvelArt::button_off_pngSize),
+             ImageCache::getFromMemory (TarnvelArt::button_over_png, TarnvelArt::button_over_pngSize),
+             ImageCache::getFromMemory (TarnvelArt::button_on_png, TarnvelArt::button_on_pngSize) };
+}
+} // namespace
+
+const veskon::EditorTexts TarnvelAudioProcessorEditor::texts {
+    "Tarnvel",
+    "Simple variable slope High Pass filter.",
+    "b0001.7aa6a2f",
+    veskon::links::tarnvelManual,
+};
+
+TarnvelAudioProcessorEditor::TarnvelAudioProcessorEditor (TarnvelAudioProcessor& owner)
+    : VK_EditorFrame (owner, texts, loadTarnvelArt(), owner.frequencyParameter),
+      tarnvel (owner),
+      characterSwitch (butterworthButton, besselButton, *owner.typeParameter),
+      bypassSwitch (bypassButton, *owner.bypassParameter)
+{
+    addSwitch (butterworthButton);
+    addSwitch (besselButton);
+    for (auto& button : slopeButtons)
+        addSwitch (button);
+    addSwitch (bypassButton);
+
+    completeConstruction();
+}
+
+TarnvelAudioProcessorEditor::~TarnvelAudioProcessorEditor() = default;
+
+void TarnvelAudioProcessorEditor::layoutProductControls (const veskon::EditorScale& scale)
+{
+    namespace layout = veskon::layout;
+    butterworthButton.setBounds (buttonBounds (scale, layout::butterworthButton));
+    besselButton.setBounds (buttonBounds (scale, layout::besselButton));
+
+    // Each step is its own truncated product, and it scales with the
+    // vertical factor although it is horizontal: the art is drawn for this.
+    auto bounds = buttonBounds (scale, layout::tarnvelFirstSlopeButton);
+    for (auto& button : slopeButtons)
+    {
+        button.setBounds (bounds);
+        bounds.translate (scale.y (layout::tarnvelSlopeStep), 0);
+    }
+
+    bypassButton.setBounds (buttonBounds (scale, layout::bottomSwitch));
+}
+
+void TarnvelAudioProcessorEditor::lightSlopeButton (size_t index)
+{
+    for (size_t i = 0; i < slopeButtons.size(); ++i)
+        slopeButtons[i].setToggleState (i == index, juce::dontSendNotification);
+}
+
+void TarnvelAudioProcessorEditor::buttonClicked (juce::Button* button)
+{
+    characterSwitch.handleClick (button);
+    bypassSwitch.handleClick (button);
+
+    for (size_t i = 0; i < slopeButtons.size(); ++i)
+    {
+        if (button == &slopeButtons[i])
+        {
+            // A lit button stays lit and sends its value again.
+            tarnvel.slopeParameter->setValueNotifyingHost (slopeValues[i]);
+            lightSlopeButton (i);
+        }
+    }
+}
+
+void TarnvelAudioProcessorEditor::refreshProductControls()
+{
+    characterSwitch.refresh();
+
+    const auto sections = tarnvel.slopeSections.load();
+    if (sections >= 1 && sections <= (int) slopeButtons.size())
+        lightSlopeButton ((size_t) sections - 1);
+
+    bypassSwitch.refresh();
+}
