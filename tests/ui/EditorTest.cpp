@@ -156,6 +156,17 @@ TEST (TarnvelEditorLayout, ControlsAtTheThreeExactSizes)
     });
 }
 
+TEST (TarnvelEditorLayout, SlopeStepScalesWithTheHeight)
+{
+    // At 200 x 1040 only the height doubles: each step is 29 * 2, not 29 * 1.
+    TarnvelAudioProcessor processor;
+    auto editor = openEditor<TarnvelAudioProcessorEditor> (processor, 200, 1040);
+
+    const int expectedX[] { 41, 99, 157, 215 };
+    for (size_t i = 0; i < 4; ++i)
+        EXPECT_EQ (editor->slopeButtons[i].getX(), expectedX[i]) << "button " << i;
+}
+
 TEST (MiradelEditorLayout, ArtFactorsJumpAtTheReferenceWidth)
 {
     MiradelAudioProcessor processor;
