@@ -483,6 +483,20 @@ TEST (EditorLogoMenu, SettingsWindowEndsWithTheEditor)
     EXPECT_EQ (juce::Desktop::getInstance().getNumComponents(), windowsBefore);
 }
 
+TEST (EditorLogoMenu, OpenMenuEndsWithTheEditor)
+{
+    MiradelAudioProcessor processor;
+    const int windowsBefore = juce::Desktop::getInstance().getNumComponents();
+    {
+        MiradelOnScreen screen (processor);
+        screen.editor->logoMenu.showPopup();
+        // The editor's window and the menu's.
+        EXPECT_GE (juce::Desktop::getInstance().getNumComponents(), windowsBefore + 2);
+    }
+    testing_support::pumpMessages (300);
+    EXPECT_EQ (juce::Desktop::getInstance().getNumComponents(), windowsBefore);
+}
+
 //==============================================================================
 TEST (EditorSize, RestoredStateOpensTheNextEditorAtItsSize)
 {

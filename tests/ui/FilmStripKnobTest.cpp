@@ -270,15 +270,53 @@ TEST_F (FilmStripKnobTest, ReleaseHidesTheBubbleThreeHundredMillisecondsLater)
     EXPECT_EQ (editor.getNumChildComponents(), 1);
 }
 
+TEST_F (FilmStripKnobTest, PressWhileTheBubbleFadesShowsAFreshOne)
+{
+    knob->heldButtons = juce::ModifierKeys::leftButtonModifier;
+    knob->mouseDown (eventAtCentre (knob->heldButtons));
+    knob->mouseUp (eventAtCentre());
+    ASSERT_NE (knob->getPopupDisplay(), nullptr);
+    ASSERT_TRUE (knob->getPopupDisplay()->isTimerRunning());
+
+    knob->setValue (1.0, juce::dontSendNotification);
+    knob->mouseDown (eventAtCentre (knob->heldButtons));
+
+    auto* bubble = knob->getPopupDisplay();
+    ASSERT_NE (bubble, nullptr);
+    EXPECT_FALSE (bubble->isTimerRunning());
+    EXPECT_EQ (bubble->getText(), "1kHz");
+    // One bubble only: the knob and its bubble are the parent's children.
+    EXPECT_EQ (editor.getNumChildComponents(), 2);
+}
+
+TEST (FilmStripKnobDesktop, WithoutParentTheBubbleIsAWindowOfItsOwn)
+{
+    MiradelAudioProcessor processor;
+    const int windowsBefore = juce::Desktop::getInstance().getNumComponents();
+    {
+        veskon::FilmStripKnob knob (makeStrip (false), numFrames, false, processor.frequencyParameter);
+        knob.setRange (0.0, 1.0, 0.0);
+        knob.popupDisplayEnabled = true;
+        knob.setBounds (0, 0, 40, 40);
+        knob.timerCallback();
+
+        ASSERT_NE (knob.getPopupDisplay(), nullptr);
+        EXPECT_TRUE (knob.getPopupDisplay()->isOnDesktop());
+        EXPECT_EQ (juce::Desktop::getInstance().getNumComponents(), windowsBefore + 1);
+    }
+    EXPECT_EQ (juce::Desktop::getInstance().getNumComponents(), windowsBefore);
+}
+
 TEST_F (FilmStripKnobTest, WheelShowsTheTextFromBeforeTheStep)
 {
     knob->setValue (0.0, juce::dontSendNotification);
     juce::MouseWheelDetails wheel {};
-    wheel.deltaY = 0.5f;
+    wheel.deltaY = 1.0f;
 
     knob->mouseWheelMove (eventAtCentre(), wheel);
 
-    EXPECT_GT (knob->getValue(), 0.0);
+    // The step moved far enough to change the text.
+    ASSERT_NE (knob->getTextFromValue (knob->getValue()), "12Hz");
     auto* bubble = knob->getPopupDisplay();
     ASSERT_NE (bubble, nullptr);
     EXPECT_EQ (bubble->getText(), "12Hz");
