@@ -27,8 +27,8 @@ juce::String VK_AboutGUI::makeContentText (const EditorTexts& texts)
     const juce::String product (texts.displayName);
     const juce::StringArray paragraphs {
         texts.aboutSentence,
-        "Concept, DSP, programming and GUI: Veskon.",
-        "Please visit the Veskon website for the terms of use of " + product + " and for support.",
+        "Concept, DSP, programming and GUI by Veskon.",
+        "Visit the Veskon website for " + product + "'s terms of use and for support.",
     };
     return paragraphs.joinIntoString ("\r\n\r\n");
 }
@@ -41,6 +41,11 @@ VK_AboutGUI::VK_AboutGUI (const EditorTexts& texts)
     contentBox.setReadOnly (true);
     contentBox.setColour (juce::TextEditor::textColourId, juce::Colours::white);
     contentBox.setColour (juce::TextEditor::backgroundColourId, juce::Colours::transparentBlack);
+    // Plain paragraphs on the panel, not a field to type in.
+    contentBox.setColour (juce::TextEditor::outlineColourId, juce::Colours::transparentBlack);
+    contentBox.setColour (juce::TextEditor::focusedOutlineColourId, juce::Colours::transparentBlack);
+    // Small enough for the three paragraphs to fit the box without scrolling.
+    contentBox.setFont (juce::Font (12.0f));
     contentBox.setText (makeContentText (texts), false);
     addAndMakeVisible (contentBox);
 

@@ -131,8 +131,10 @@ TEST (AboutPanel, ElementsAtTheirPlacesInA180WidePanel)
     EXPECT_EQ (panel.footerLabel.getBounds(), juce::Rectangle<int> (0, 320, 180, 15));
     EXPECT_EQ (panel.closeButton.getBounds(), juce::Rectangle<int> (155, 0, 24, 24));
 
-    // Word wrap keeps the long first paragraph inside the box.
+    // Word wrap keeps the long first paragraph inside the box, and the three
+    // paragraphs fit without scrolling.
     EXPECT_LE (panel.contentBox.getTextWidth(), panel.contentBox.getWidth());
+    EXPECT_LE (panel.contentBox.getTextHeight(), panel.contentBox.getHeight());
 
     ASSERT_TRUE (panel.logoImage.isValid());
     EXPECT_EQ (panel.logoImage.getBounds(), juce::Rectangle<int> (0, 0, 165, 32));
