@@ -1,5 +1,9 @@
 #include "LogoMenu.h"
+#include "MiradelAudioProcessor.h"
+#include "MiradelAudioProcessorEditor.h"
 #include "PanelTestSupport.h"
+#include "TarnvelAudioProcessor.h"
+#include "TarnvelAudioProcessorEditor.h"
 #include "UiTestSupport.h"
 #include "VK_NewAboutComponent.h"
 
@@ -11,21 +15,63 @@
 namespace
 {
 using ui_testing::EditorStandIn;
-using ui_testing::miradelTexts;
-using ui_testing::tarnvelTexts;
 
-class AboutTexts : public ::testing::TestWithParam<veskon::EditorTexts>
+using EditorCheck = std::function<void (juce::AudioProcessorEditor&, veskon::VK_NewAboutComponent&)>;
+
+/** A product's editor, its texts and what its about panel must say. */
+struct Product
+{
+    const char* name;
+    const veskon::EditorTexts& texts;
+    const char* sentence;
+    const char* version;
+    std::function<void (int width, int height, const EditorCheck&)> withEditor;
+};
+
+std::ostream& operator<< (std::ostream& stream, const Product& product)
+{
+    return stream << product.name;
+}
+
+/** Opens the product's editor at `width` x `height` and runs `check` on it. */
+template <class Processor, class Editor>
+void withEditor (int width, int height, const EditorCheck& check)
+{
+    Processor processor;
+    processor.currentWidth = width;
+    processor.currentHeight = height;
+    Editor editor (processor);
+    check (editor, editor.aboutPanel);
+}
+
+const Product products[] {
+    { "Miradel", MiradelAudioProcessorEditor::texts,
+      "HighPass filter designed to process only the side part of a stereo signal.",
+      "v1.3\r\n(b0001.59bff5a)",
+      withEditor<MiradelAudioProcessor, MiradelAudioProcessorEditor> },
+    { "Tarnvel", TarnvelAudioProcessorEditor::texts,
+      "Simple variable slope High Pass filter.",
+      "v1.3\r\n(b0001.7aa6a2f)",
+      withEditor<TarnvelAudioProcessor, TarnvelAudioProcessorEditor> },
+};
+
+const veskon::EditorTexts& miradelTexts = MiradelAudioProcessorEditor::texts;
+const veskon::EditorTexts& tarnvelTexts = TarnvelAudioProcessorEditor::texts;
+
+class AboutTexts : public ::testing::TestWithParam<Product>
 {
 };
 
 TEST_P (AboutTexts, NameVersionBuildAndThreeParagraphs)
 {
-    const auto& texts = GetParam();
+    const auto& product = GetParam();
+    const auto& texts = product.texts;
     veskon::VK_NewAboutComponent layer (texts);
     const auto& panel = layer.panel;
 
-    EXPECT_EQ (panel.productLabel.getText(), texts.displayName);
-    EXPECT_EQ (panel.versionLabel.getText(), "v1.3\r\n(" + juce::String (texts.buildString) + ")");
+    EXPECT_STREQ (texts.displayName, product.name);
+    EXPECT_EQ (panel.productLabel.getText(), product.name);
+    EXPECT_EQ (panel.versionLabel.getText(), product.version);
     EXPECT_FALSE (panel.footerLabel.getText().isEmpty());
     EXPECT_EQ (panel.closeButton.getButtonText(), "x");
 
@@ -37,7 +83,7 @@ TEST_P (AboutTexts, NameVersionBuildAndThreeParagraphs)
     juce::StringArray paragraphs;
     paragraphs.addTokens (content.replace ("\r\n\r\n", "\x01"), "\x01", "");
     ASSERT_EQ (paragraphs.size(), 3) << content;
-    EXPECT_EQ (paragraphs[0], texts.aboutSentence);
+    EXPECT_EQ (paragraphs[0], product.sentence);
     EXPECT_TRUE (paragraphs[1].isNotEmpty() && paragraphs[2].isNotEmpty());
     EXPECT_FALSE (paragraphs.joinIntoString ("").containsAnyOf ("\r\n"));
 
@@ -47,7 +93,7 @@ TEST_P (AboutTexts, NameVersionBuildAndThreeParagraphs)
 
 TEST_P (AboutTexts, ContentCannotBeTypedInto)
 {
-    veskon::VK_NewAboutComponent layer (GetParam());
+    veskon::VK_NewAboutComponent layer (GetParam().texts);
     auto& contentBox = layer.panel.contentBox;
     const auto before = contentBox.getText();
 
@@ -59,8 +105,8 @@ TEST_P (AboutTexts, ContentCannotBeTypedInto)
     EXPECT_EQ (contentBox.getText(), before);
 }
 
-INSTANTIATE_TEST_SUITE_P (Products, AboutTexts, ::testing::Values (miradelTexts, tarnvelTexts), [] (const auto& testInfo)
-                          { return std::string (testInfo.param.displayName); });
+INSTANTIATE_TEST_SUITE_P (Products, AboutTexts, ::testing::ValuesIn (products), [] (const auto& testInfo)
+                          { return std::string (testInfo.param.name); });
 
 //==============================================================================
 struct LayerCase
@@ -68,11 +114,6 @@ struct LayerCase
     int editorWidth, editorHeight;
     juce::Rectangle<int> panelBounds; // in the editor
 };
-
-std::ostream& operator<< (std::ostream& stream, const LayerCase& layerCase)
-{
-    return stream << layerCase.editorWidth << "x" << layerCase.editorHeight;
-}
 
 /** The layer as the editor lays it out: its whole area, the panel at 180 x 340. */
 struct AboutLayerInEditor
@@ -96,29 +137,34 @@ struct AboutLayerInEditor
     veskon::VK_NewAboutComponent layer;
 };
 
-class AboutLayer : public ::testing::TestWithParam<LayerCase>
+TEST (AboutLayer, PanelIsCentredAndInsideEveryProductsEditor)
 {
-};
+    const LayerCase cases[] {
+        { 200, 520, { 10, 90, 180, 340 } },
+        { 300, 780, { 60, 220, 180, 340 } },
+        // Narrower than the panel: as wide as the editor.
+        { 133, 346, { 0, 3, 133, 340 } },
+    };
 
-TEST_P (AboutLayer, PanelIsCentredAndInsideTheEditor)
-{
-    const auto& layerCase = GetParam();
-    AboutLayerInEditor about (layerCase.editorWidth, layerCase.editorHeight);
+    for (const auto& product : products)
+        for (const auto& layerCase : cases)
+            product.withEditor (layerCase.editorWidth, layerCase.editorHeight, [&] (juce::AudioProcessorEditor& editor, veskon::VK_NewAboutComponent& layer)
+                                {
+                SCOPED_TRACE (product.name + (" at " + std::to_string (layerCase.editorWidth)));
+                const auto inEditor = [&] (const juce::Component& component)
+                { return editor.getLocalArea (&component, component.getLocalBounds()); };
 
-    EXPECT_EQ (about.layer.getBounds(), about.editor.getLocalBounds());
-    EXPECT_EQ (about.inEditor (about.layer.panel), layerCase.panelBounds);
+                EXPECT_EQ (layer.getBounds(), editor.getLocalBounds());
+                EXPECT_EQ (inEditor (layer.panel), layerCase.panelBounds);
+                EXPECT_EQ (editor.getIndexOfChildComponent (&layer), editor.getNumChildComponents() - 1);
 
-    // The close button can be reached at every size.
-    const auto closeButton = about.inEditor (about.layer.panel.closeButton);
-    EXPECT_TRUE (about.editor.getLocalBounds().contains (closeButton)) << closeButton.toString();
-    EXPECT_EQ (about.editor.getComponentAt (closeButton.getCentre()), &about.layer.panel.closeButton);
+                // The close button can be reached at every size.
+                const auto closeButton = inEditor (layer.panel.closeButton);
+                EXPECT_TRUE (editor.getLocalBounds().contains (closeButton)) << closeButton.toString();
+                editor.setVisible (true);
+                layer.setVisible (true);
+                EXPECT_EQ (editor.getComponentAt (closeButton.getCentre()), &layer.panel.closeButton); });
 }
-
-INSTANTIATE_TEST_SUITE_P (EditorSizes, AboutLayer, ::testing::Values (LayerCase { 200, 520, { 10, 90, 180, 340 } }, LayerCase { 300, 780, { 60, 220, 180, 340 } },
-                                                                      // Narrower than the panel: as wide as the editor.
-                                                                      LayerCase { 133, 346, { 0, 3, 133, 340 } }),
-                          [] (const auto& testInfo)
-                          { return std::to_string (testInfo.param.editorWidth) + "x" + std::to_string (testInfo.param.editorHeight); });
 
 TEST (AboutPanel, ElementsAtTheirPlacesInA180WidePanel)
 {
@@ -297,13 +343,13 @@ TEST (LogoMenu, EntriesInOrderWithTheirIdsAndSeparators)
     EXPECT_EQ (box.getText(), "Facebook User Group");
 }
 
-class LogoMenuLinks : public ::testing::TestWithParam<veskon::EditorTexts>
+class LogoMenuLinks : public ::testing::TestWithParam<Product>
 {
 };
 
 TEST_P (LogoMenuLinks, EveryEntryOpensItsAddressThroughTheOpener)
 {
-    const auto& texts = GetParam();
+    const auto& texts = GetParam().texts;
     juce::ComboBox box;
     veskon::addLogoMenuItems (box);
 
@@ -350,8 +396,8 @@ TEST_P (LogoMenuLinks, EveryEntryOpensItsAddressThroughTheOpener)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P (Products, LogoMenuLinks, ::testing::Values (miradelTexts, tarnvelTexts), [] (const auto& testInfo)
-                          { return std::string (testInfo.param.displayName); });
+INSTANTIATE_TEST_SUITE_P (Products, LogoMenuLinks, ::testing::ValuesIn (products), [] (const auto& testInfo)
+                          { return std::string (testInfo.param.name); });
 
 TEST (LogoMenu, AddressesAreDistinctSecureAndTheManualsArePdfDocuments)
 {
