@@ -116,6 +116,26 @@ void checkLayout (std::vector<LayoutRow<Editor>> rows)
 
         EXPECT_EQ (editor->aboutPanel.getBounds(), editor->getLocalBounds());
     }
+
+    // Children in creation order: the logo menu, the knob, the buttons as the
+    // rows list them, and the about layer last, above every control.
+    auto editor = openEditor<Editor> (processor);
+    const auto* last = editor->getChildComponent (editor->getNumChildComponents() - 1);
+    EXPECT_EQ (last, &editor->aboutPanel);
+    EXPECT_FALSE (editor->aboutPanel.isVisible());
+
+    std::vector<size_t> creationOrder { 0, 3, 1, 2 }; // rows: logo menu, Butterworth, Bessel, knob
+    for (size_t row = 4; row < rows.size(); ++row)
+        creationOrder.push_back (row);
+
+    for (size_t k = 1; k < creationOrder.size(); ++k)
+    {
+        const auto& earlier = rows[creationOrder[k - 1]];
+        const auto& later = rows[creationOrder[k]];
+        EXPECT_LT (editor->getIndexOfChildComponent (&earlier.get (*editor)),
+                   editor->getIndexOfChildComponent (&later.get (*editor)))
+            << earlier.control << " before " << later.control;
+    }
 }
 
 TEST (MiradelEditorLayout, ControlsAtTheThreeExactSizes)
