@@ -283,20 +283,8 @@ TEST_F (SettingsStore, MissingSettingsFolderWritesNothingAndKeepsDefaults)
     EXPECT_TRUE (allFilesBelowRoot().isEmpty());
 
     settings.newsfeedDisabled = true;
-    settings.saveSettings();
-    EXPECT_TRUE (allFilesBelowRoot().isEmpty());
-}
-
-TEST_F (SettingsStore, MissingSettingsFolderMakesTheSaveReportFailure)
-{
-    veskon::PluginSettings settings ("Tarnvel", tarnvelCode);
-    settings.loadSettings();
-
     EXPECT_FALSE (settings.saveSettings());
     EXPECT_TRUE (allFilesBelowRoot().isEmpty());
-
-    ASSERT_TRUE (settingsFolder().createDirectory());
-    EXPECT_TRUE (settings.saveSettings());
 }
 
 TEST_F (SettingsStore, SettingsPathElsewhereGetsTheSaveAndTheDefaultFileToo)

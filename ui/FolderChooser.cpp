@@ -10,7 +10,9 @@ class NativeFolderChoice : public FolderChoice
 public:
     NativeFolderChoice (const juce::String& title, FolderChosenCallback onChosenToUse)
         : onChosen (std::move (onChosenToUse)),
-          chooser (title, juce::File(), juce::String())
+          // Where the system has no chooser of its own (Linux without zenity
+          // or kdialog), the framework's own, also asynchronous.
+          chooser (title, juce::File(), juce::String(), juce::FileChooser::isPlatformDialogAvailable())
     {
         chooser.launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectDirectories,
                              [this] (const juce::FileChooser& finished)
