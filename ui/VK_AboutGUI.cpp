@@ -1,7 +1,6 @@
 #include "VK_AboutGUI.h"
 
 #include "BoldTypeface.h"
-#include "EditorLayout.h"
 #include "PanelStyle.h"
 #include "VeskonArt.h"
 #include "VeskonVersion.h"
