@@ -99,7 +99,7 @@ void VK_EditorFrame::resized()
 
     logoMenu.setBounds (scale.place (layout::logoMenu));
     aboutPanel.setBounds (getLocalBounds());
-    aboutPanel.setPanelSize (180, 340);
+    aboutPanel.setPanelSize (layout::aboutPanel.width, layout::aboutPanel.height);
     frequencyKnob->setBounds (scale.placeArt (layout::frequencyKnob, layout::knobFrame));
     layoutProductControls (scale);
 
