@@ -3,7 +3,9 @@
 #include "HighPassDesign.h"
 #include "Params.h"
 
+#include <algorithm>
 #include <array>
+#include <limits>
 
 namespace Dsp
 {
@@ -24,7 +26,8 @@ class SmoothedFilterDesign
 {
 public:
     explicit SmoothedFilterDesign (int transitionSamplesToUse) noexcept
-        : transitionSamples (transitionSamplesToUse)
+        : transitionSamples (transitionSamplesToUse),
+          inverseTransitionSamples (transitionSamplesToUse > 0 ? 1.0 / (double) transitionSamplesToUse : 0.0)
     {
         // Derives the prototype tables here, off the audio thread.
         DesignClass::prototype (1);
@@ -62,25 +65,118 @@ public:
     {
         int sample = 0;
 
-        for (; sample < numSamples && remainingSamples > 0; ++sample)
+        // While gliding, the designs of a run of samples come first, then the
+        // filter runs through them: the redesigns do not depend on each other,
+        // so the processor overlaps them instead of waiting for each in turn
+        // inside the filter's loop. The result is the same as one sample at a time.
+        while (sample < numSamples && remainingSamples > 0)
         {
-            advanceGlide();
+            const int count = std::min ({ glideRunLength, numSamples - sample, remainingSamples });
+
+            designGlideRun (count);
 
             for (int channel = 0; channel < Channels; ++channel)
-                channels[channel][sample] = (Sample) processOne (channel, (double) channels[channel][sample]);
+                processGlideRun (channels[channel] + sample, count, state[(size_t) channel]);
+
+            sample += count;
         }
 
-        for (int channel = 0; channel < Channels; ++channel)
-            for (int i = sample; i < numSamples; ++i)
-                channels[channel][i] = (Sample) processOne (channel, (double) channels[channel][i]);
+        if (sample < numSamples)
+            for (int channel = 0; channel < Channels; ++channel)
+                processSteady<Cascade::maxStages> (channels[channel] + sample, numSamples - sample, state[(size_t) channel]);
 
         clearNonFiniteMemory();
     }
 
 private:
     static constexpr int numGlidedParams = 3;
+    static constexpr int glideRunLength = 32;
 
-    void advanceGlide() noexcept
+    /** Advances the glide by `count` samples and keeps each sample's design in
+        glideDesigns. Where the run keeps one order and every pre-warp angle
+        is small, the designs are worked out side by side, in loops without
+        branches or calls that the compiler can vectorise; otherwise one by
+        one. Both give the designs designHighPass gives. */
+    void designGlideRun (int count) noexcept
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            advanceGlideParams();
+            runRate[(size_t) i] = currentParams[0];
+            runOrder[(size_t) i] = currentParams[1];
+            runCutoff[(size_t) i] = currentParams[2];
+        }
+
+        const int order = (int) runOrder[0];
+
+        if (order == (int) runOrder[(size_t) count - 1] && order >= 1 && order <= DesignClass::maxOrder
+            && designRunSideBySide (DesignClass::prototype (order), count))
+        {
+            cascade = glideDesigns[(size_t) count - 1];
+            return;
+        }
+
+        for (int i = 0; i < count; ++i)
+        {
+            currentParams[0] = runRate[(size_t) i];
+            currentParams[1] = runOrder[(size_t) i];
+            currentParams[2] = runCutoff[(size_t) i];
+            redesign();
+            glideDesigns[(size_t) i] = cascade;
+        }
+    }
+
+    bool designRunSideBySide (const AnalogPrototype& prototype, int count) noexcept
+    {
+        constexpr double pi = 3.141592653589793238462643383279502884;
+        bool allSmall = true;
+
+        for (int i = 0; i < count; ++i)
+        {
+            const double rate = runRate[(size_t) i], cutoff = runCutoff[(size_t) i];
+            // The conditions of designHighPass, and the range of the fast pre-warp.
+            allSmall = allSmall && rate > 0.0 && rate < std::numeric_limits<double>::infinity() && cutoff > 0.0;
+            const double held = cutoff < 0.49 * rate ? cutoff : 0.49 * rate;
+            runAngle[(size_t) i] = pi * held / rate;
+            allSmall = allSmall && runAngle[(size_t) i] <= 0.25 * pi;
+        }
+
+        if (! allSmall)
+            return false;
+
+        for (int i = 0; i < count; ++i)
+        {
+            const auto [u, v] = prewarpRatioInRange (runAngle[(size_t) i]);
+            runU[(size_t) i] = u;
+            runV[(size_t) i] = v;
+        }
+
+        int stage = 0;
+
+        for (int pair = 0; pair < prototype.numPairs; ++pair, ++stage)
+        {
+            const auto pole = prototype.pairPoles[(size_t) pair];
+            const double magnitude2 = pole.real() * pole.real() + pole.imag() * pole.imag();
+            const double twoRe = 2.0 * pole.real();
+
+            for (int i = 0; i < count; ++i)
+                glideDesigns[(size_t) i].stages[(size_t) stage] = sectionForPair (runU[(size_t) i], runV[(size_t) i], magnitude2, twoRe);
+        }
+
+        if (prototype.hasRealPole)
+        {
+            for (int i = 0; i < count; ++i)
+                glideDesigns[(size_t) i].stages[(size_t) stage] = sectionForRealPole (runU[(size_t) i], runV[(size_t) i], prototype.realPole);
+            ++stage;
+        }
+
+        for (int i = 0; i < count; ++i)
+            glideDesigns[(size_t) i].numStages = stage;
+
+        return true;
+    }
+
+    void advanceGlideParams() noexcept
     {
         --remainingSamples;
 
@@ -90,13 +186,11 @@ private:
         }
         else
         {
-            const double position = (double) (transitionSamples - remainingSamples) / (double) transitionSamples;
+            const double position = (double) (transitionSamples - remainingSamples) * inverseTransitionSamples;
 
             for (int i = 0; i < numGlidedParams; ++i)
                 currentParams[i] = glideStartParams[i] + position * (targetParams[i] - glideStartParams[i]);
         }
-
-        redesign();
     }
 
     void redesign() noexcept
@@ -119,21 +213,71 @@ private:
                     stageState.reset();
     }
 
-    double processOne (int channel, double input) noexcept
+    /** The rest of a block after the glide: one design throughout, so the
+        stages run on copies in locals, which the compiler can keep in
+        registers (it cannot tell that the samples do not alias the members). */
+    template <int NumStages, typename Sample>
+    void processSteady (Sample* samples, int numSamples, std::array<StateType, Cascade::maxStages>& stageStates) noexcept
     {
-        double value = input;
+        if constexpr (NumStages > 0)
+        {
+            if (cascade.numStages < NumStages)
+                return processSteady<NumStages - 1> (samples, numSamples, stageStates);
 
-        for (int stage = 0; stage < cascade.numStages; ++stage)
-            value = state[(size_t) channel][(size_t) stage].process (value, cascade.stages[(size_t) stage]);
+            std::array<StateType, NumStages> states;
+            std::array<BiquadCoefficients, NumStages> coefficients;
 
-        return value;
+            for (size_t stage = 0; stage < (size_t) NumStages; ++stage)
+            {
+                states[stage] = stageStates[stage];
+                coefficients[stage] = cascade.stages[stage];
+            }
+
+            for (int i = 0; i < numSamples; ++i)
+            {
+                double value = (double) samples[i];
+#pragma GCC unroll 4
+                for (size_t stage = 0; stage < (size_t) NumStages; ++stage)
+                    value = states[stage].process (value, coefficients[stage]);
+                samples[i] = (Sample) value;
+            }
+
+            for (size_t stage = 0; stage < (size_t) NumStages; ++stage)
+                stageStates[stage] = states[stage];
+        }
+    }
+
+    /** One channel through a glide run, each sample with its own design; the
+        states in locals for the run, as in processSteady. */
+    template <typename Sample>
+    void processGlideRun (Sample* samples, int count, std::array<StateType, Cascade::maxStages>& stageStates) noexcept
+    {
+        auto states = stageStates;
+
+        for (int i = 0; i < count; ++i)
+        {
+            const auto& design = glideDesigns[(size_t) i];
+            double value = (double) samples[i];
+
+#pragma GCC unroll 4
+            for (int stage = 0; stage < Cascade::maxStages; ++stage)
+                if (stage < design.numStages)
+                    value = states[(size_t) stage].process (value, design.stages[(size_t) stage]);
+
+            samples[i] = (Sample) value;
+        }
+
+        stageStates = states;
     }
 
     const int transitionSamples;
+    const double inverseTransitionSamples;
     int remainingSamples = 0;
     bool hasParams = false;
     Params currentParams, targetParams, glideStartParams;
     Cascade cascade;
+    std::array<Cascade, glideRunLength> glideDesigns;
+    std::array<double, glideRunLength> runRate, runOrder, runCutoff, runAngle, runU, runV;
     std::array<std::array<StateType, Cascade::maxStages>, Channels> state {};
 };
 

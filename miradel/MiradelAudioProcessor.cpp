@@ -92,14 +92,18 @@ void MiradelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     auto* left = buffer.getWritePointer (0);
     auto* right = buffer.getWritePointer (1);
 
+    // Read once, so that a change of type never lands inside a block, also
+    // when a long block is processed in pieces.
+    const bool butterworth = filterType.load (std::memory_order_relaxed) == 0;
+
     // A host may send more than it announced; the work buffers hold what it announced.
     const int pieceSize = midBuffer.getNumSamples();
 
     for (int start = 0; start < numSamples; start += pieceSize)
-        processMidSide (left + start, right + start, juce::jmin (pieceSize, numSamples - start));
+        processMidSide (left + start, right + start, juce::jmin (pieceSize, numSamples - start), butterworth);
 }
 
-void MiradelAudioProcessor::processMidSide (float* left, float* right, int numSamples) noexcept
+void MiradelAudioProcessor::processMidSide (float* left, float* right, int numSamples, bool butterworth) noexcept
 {
     auto* mid = midBuffer.getWritePointer (0);
     auto* side = sideBuffer.getWritePointer (0);
@@ -115,7 +119,7 @@ void MiradelAudioProcessor::processMidSide (float* left, float* right, int numSa
 
     float* sideChannel[] = { side };
 
-    if (filterType.load (std::memory_order_relaxed) == 0)
+    if (butterworth)
         butterworthDesign.process (numSamples, sideChannel);
     else
         besselDesign.process (numSamples, sideChannel);

@@ -40,7 +40,7 @@ private:
     void restartFilters (double sampleRate) override;
     void handSettingsToDesigns (double sampleRate, int order, float cutoffHz) noexcept;
     void handPendingSettingsToDesigns (double sampleRate) noexcept;
-    void processMidSide (float* left, float* right, int numSamples) noexcept;
+    void processMidSide (float* left, float* right, int numSamples, bool butterworth) noexcept;
 
     Dsp::Params filterParams;
     BesselDesign besselDesign { transitionSamples };

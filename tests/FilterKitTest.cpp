@@ -3,9 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <limits>
+#include <ostream>
+#include <string>
 
 namespace
 {
@@ -311,6 +314,113 @@ TEST_F (Glide, SplittingTheBlocksDoesNotChangeTheOutput)
         processWith (other) (pieces.data() + start, std::min (37, (int) pieces.size() - start));
 
     EXPECT_EQ (whole, pieces);
+}
+
+struct GlideCase
+{
+    const char* name;
+    bool bessel;
+    Dsp::Params from, to;
+};
+
+std::ostream& operator<< (std::ostream& out, const GlideCase& c)
+{
+    return out << c.name;
+}
+
+std::string glideCaseName (const ::testing::TestParamInfo<GlideCase>& caseInfo)
+{
+    return caseInfo.param.name;
+}
+
+class GlideAgainstPlainRedesign : public ::testing::TestWithParam<GlideCase>
+{
+};
+
+TEST_P (GlideAgainstPlainRedesign, EverySampleFiltersWithItsOwnDesign)
+{
+    // The glide worked out plainly: at each sample the values move 1/1024 of
+    // the way, the sections come from tan and the poles by the textbook
+    // bilinear formulas, and direct form II runs them. The design under test
+    // must give the same output, whichever way it gets its designs.
+    const auto c = GetParam();
+    ButterworthHighPass butterworth (1024);
+    BesselHighPass bessel (1024);
+    const auto setBoth = [&] (const Dsp::Params& params)
+    {
+        butterworth.setParams (params);
+        bessel.setParams (params);
+    };
+    setBoth (c.from);
+    setBoth (c.to);
+
+    auto input = testing_support::makeNoise (1500, 3);
+    auto output = input;
+    for (int start = 0; start < (int) output.size(); start += 100)
+    {
+        float* channels[] = { output.data() + start };
+        if (c.bessel)
+            bessel.process (100, channels);
+        else
+            butterworth.process (100, channels);
+    }
+
+    double v1[2] {}, v2[2] {};
+    for (size_t n = 0; n < input.size(); ++n)
+    {
+        const double position = std::min (1.0, (double) (n + 1) / 1024.0);
+        const double rate = c.from[0] + position * (c.to[0] - c.from[0]);
+        const int order = (int) (c.from[1] + position * (c.to[1] - c.from[1]));
+        const double cutoff = c.from[2] + position * (c.to[2] - c.from[2]);
+        const auto& prototype = c.bessel ? Dsp::Bessel::prototype (order) : Dsp::Butterworth::prototype (order);
+        const double w = std::tan (pi * std::min (cutoff, 0.49 * rate) / rate);
+
+        double value = input[n];
+        int stage = 0;
+        const auto runStage = [&] (double b0, double b1, double b2, double a1, double a2)
+        {
+            const double x = value - a1 * v1[stage] - a2 * v2[stage];
+            value = b0 * x + b1 * v1[stage] + b2 * v2[stage];
+            v2[stage] = v1[stage];
+            v1[stage] = x;
+            ++stage;
+        };
+
+        for (int pair = 0; pair < prototype.numPairs; ++pair)
+        {
+            const auto p = prototype.pairPoles[(size_t) pair];
+            const double m = std::norm (p), a0 = w * w - 2.0 * p.real() * w + m;
+            runStage (m / a0, -2.0 * m / a0, m / a0, (2.0 * w * w - 2.0 * m) / a0, (w * w + 2.0 * p.real() * w + m) / a0);
+        }
+        if (prototype.hasRealPole)
+        {
+            const double p = prototype.realPole;
+            runStage (-p / (w - p), p / (w - p), 0.0, (w + p) / (w - p), 0.0);
+        }
+
+        ASSERT_NEAR (output[n], (float) value, 2.0e-6f) << "sample " << n;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Glide,
+                          GlideAgainstPlainRedesign,
+                          ::testing::Values (GlideCase { "CutoffUp", false, makeParams (48000.0, 2.0, 100.0), makeParams (48000.0, 2.0, 1000.0) },
+                                             GlideCase { "CutoffDownBessel", true, makeParams (44100.0, 4.0, 1000.0), makeParams (44100.0, 4.0, 12.0) },
+                                             GlideCase { "OrderTwoToFour", false, makeParams (48000.0, 2.0, 330.0), makeParams (48000.0, 4.0, 330.0) },
+                                             GlideCase { "OrderFourToTwoBessel", true, makeParams (48000.0, 4.0, 68.0), makeParams (48000.0, 2.0, 470.0) },
+                                             GlideCase { "RateChange", false, makeParams (48000.0, 4.0, 220.0), makeParams (96000.0, 4.0, 220.0) },
+                                             // Pre-warp angles above pi / 4: the library's tan.
+                                             GlideCase { "LowRate", false, makeParams (3000.0, 2.0, 300.0), makeParams (3000.0, 2.0, 1000.0) }),
+                          glideCaseName);
+
+TEST (Prewarp, IsTanWithinTwoUnitsInTheLastPlace)
+{
+    for (int i = 0; i <= 20000; ++i)
+    {
+        const double angle = 1.2 * i / 20000.0; // beyond pi / 4 too, where the library's tan takes over
+        const double expected = std::tan (angle);
+        ASSERT_LE (std::abs (Dsp::prewarp (angle) - expected), 2.0 * std::numeric_limits<double>::epsilon() * expected) << angle;
+    }
 }
 
 TEST_F (Glide, FilterMemoryPersistsAcrossSets)

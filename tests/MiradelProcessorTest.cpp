@@ -281,6 +281,52 @@ TEST_F (MiradelProcessor, BlocksLongerThanAnnouncedAreProcessedInPieces)
     EXPECT_EQ (channel (small, 1), channel (large, 1));
 }
 
+TEST_F (MiradelProcessor, ATypeChangeInsideALongBlockWaitsForTheNextBlock)
+{
+    // Mute Mid is read for every sample, which lets the type change half-way
+    // through the second of the block's pieces.
+    class TypeChangingMuteMid : public veskon::VK_NewFloatParameter
+    {
+    public:
+        explicit TypeChangingMuteMid (MiradelAudioProcessor& processorToChange)
+            : VK_NewFloatParameter (processorToChange, veskon::miradelParameterVariant, "SOLO", "Mute Mid", { 0.0f, 1.0f }, ""),
+              changed (processorToChange)
+        {
+        }
+
+        float getValue() const override
+        {
+            if (++reads == 100)
+                changed.filterType.store (1);
+            return 0.0f;
+        }
+
+        MiradelAudioProcessor& changed;
+        mutable int reads = 0;
+    };
+
+    MiradelAudioProcessor wholeBlock;
+    wholeBlock.prepareToPlay (48000.0, 8192);
+    processor.prepareToPlay (48000.0, 64);
+    for (auto* p : { &processor, &wholeBlock })
+        setAndNotify (*p->frequencyParameter, 0.8f);
+
+    TypeChangingMuteMid typeChanger (processor);
+    auto* const ownMuteMid = processor.muteMidParameter;
+    processor.muteMidParameter = &typeChanger;
+
+    auto pieced = makeStereo (makeNoise (300, 1), makeNoise (300, 2));
+    auto expected = pieced;
+    process (pieced);
+    processor.muteMidParameter = ownMuteMid;
+    juce::MidiBuffer midi;
+    wholeBlock.processBlock (expected, midi);
+
+    ASSERT_EQ (processor.filterType.load(), 1);
+    EXPECT_EQ (channel (pieced, 0), channel (expected, 0)) << "the Butterworth design filters the whole block";
+    EXPECT_EQ (channel (pieced, 1), channel (expected, 1));
+}
+
 TEST (MiradelWithoutPrepare, ProcessesSafely)
 {
     MiradelAudioProcessor processor;
