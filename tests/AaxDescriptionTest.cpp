@@ -70,6 +70,8 @@ struct ProductCase
     const char* effectIdentifier;
     std::vector<ExpectedComponent> components;
     std::vector<std::string> parameterNames;
+    /** Offered on a mono track as well as on a stereo one. */
+    bool goesOnMonoTracks;
 };
 
 std::ostream& operator<< (std::ostream& stream, const ProductCase& product)
@@ -85,7 +87,8 @@ const ProductCase products[] {
       fourCharCode ("VkMr"),
       "com.veskon.Miradel",
       { { StemFormat::stereo, StemFormat::stereo, fourCharCode ("jcac"), fourCharCode ("jyac") } },
-      { "Mute Mid", "Type", "Frequency", "Slope", "Master Bypass" } },
+      { "Mute Mid", "Type", "Frequency", "Slope", "Master Bypass" },
+      false },
     { "Tarnvel",
       veskon::identity::tarnvel,
       create<TarnvelAudioProcessor>,
@@ -94,7 +97,8 @@ const ProductCase products[] {
       "com.veskon.Tarnvel",
       { { StemFormat::mono, StemFormat::mono, fourCharCode ("jcaa"), fourCharCode ("jyaa") },
         { StemFormat::stereo, StemFormat::stereo, fourCharCode ("jcac"), fourCharCode ("jyac") } },
-      { "Bypass", "Type", "Frequency", "Slope", "Master Bypass" } },
+      { "Bypass", "Type", "Frequency", "Slope", "Master Bypass" },
+      true },
 };
 
 const std::vector<std::string> hostParameterIdentifiers { "0", "1", "2", "3", "MasterBypassID" };
@@ -180,8 +184,7 @@ TEST_P (AaxHostView, TracksOfferTheProductByTheirWidth)
     const auto* monoTrack = aax::findComponent (description, StemFormat::mono, StemFormat::mono);
     const auto* stereoTrack = aax::findComponent (description, StemFormat::stereo, StemFormat::stereo);
 
-    // Only Tarnvel goes on a mono track; both go on a stereo one.
-    EXPECT_EQ (monoTrack != nullptr, std::string (product.name) == "Tarnvel");
+    EXPECT_EQ (monoTrack != nullptr, product.goesOnMonoTracks);
     ASSERT_NE (stereoTrack, nullptr);
     EXPECT_EQ (stereoTrack->nativePlugInId, fourCharCode ("jcac"));
 

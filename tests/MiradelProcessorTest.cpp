@@ -8,6 +8,7 @@
 #include <cmath>
 #include <complex>
 #include <limits>
+#include <ostream>
 
 namespace
 {
@@ -405,6 +406,11 @@ struct FirstPrepareCase
     /** Where the designs glide to, from 12 Hz at order 2. */
     double targetCutoff, targetOrder;
 };
+
+std::ostream& operator<< (std::ostream& out, const FirstPrepareCase& c)
+{
+    return out << c.name;
+}
 
 class MiradelFirstPrepare : public ::testing::TestWithParam<FirstPrepareCase>
 {
