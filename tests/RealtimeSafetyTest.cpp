@@ -106,11 +106,21 @@ TEST_P (RealtimeSafety, BlockStepsNeitherAllocateNorLockWhileParametersChangeEls
             std::this_thread::yield();
         } });
 
+    // Tarnvel runs each block path the machine supports in turn.
+    auto* const tarnvel = dynamic_cast<TarnvelAudioProcessor*> (processor.get());
+    std::vector<veskon::CascadeInstructionSet> blockPaths;
+    for (auto path : { veskon::CascadeInstructionSet::baseline, veskon::CascadeInstructionSet::avx2, veskon::CascadeInstructionSet::avx512 })
+        if (veskon::isSupported (path))
+            blockPaths.push_back (path);
+
     testing_support::ScopedAllocationCounter audioThread;
 
     for (int block = 0; block < 2000; ++block)
     {
         fillNoise (buffer, random);
+
+        if (tarnvel != nullptr && block % 200 == 0)
+            tarnvel->useInstructionSet (blockPaths[(size_t) (block / 200) % blockPaths.size()]);
 
         // Now and then a change made on this thread too, so that a glide
         // (Miradel) or a redesign (Tarnvel) starts inside the checked region.
@@ -129,6 +139,13 @@ TEST_P (RealtimeSafety, BlockStepsNeitherAllocateNorLockWhileParametersChangeEls
     EXPECT_EQ (audioThread.allocations(), 0);
     EXPECT_EQ (audioThread.frees(), 0);
     EXPECT_EQ (audioThread.locks(), 0);
+
+    // The control: on the same thread, the counter must see what it is there to see.
+    testing_support::ScopedAllocationCounter control;
+    testing_support::allocateFreeAndLockOnce();
+    EXPECT_EQ (control.allocations(), 1) << "the allocation counter is not counting";
+    EXPECT_EQ (control.frees(), 1) << "the free counter is not counting";
+    EXPECT_EQ (control.locks(), 1) << "the lock counter is not counting";
 }
 
 TEST_P (HostileInput, NonFiniteInputIsForgottenWithinOneBlock)

@@ -1,6 +1,8 @@
 #include "TestSupport.h"
 
 #include <cmath>
+#include <cstdlib>
+#include <mutex>
 #include <new>
 
 namespace juce
@@ -28,6 +30,18 @@ ScopedAllocationCounter::~ScopedAllocationCounter() = default;
 int ScopedAllocationCounter::allocations() const { return threadAllocationCount() - allocationsAtStart; }
 int ScopedAllocationCounter::frees() const { return threadFreeCount() - freesAtStart; }
 int ScopedAllocationCounter::locks() const { return threadLockCount() - locksAtStart; }
+
+void allocateFreeAndLockOnce()
+{
+    // Called through volatile pointers: an optimiser may remove a malloc and
+    // free pair whose memory is never used.
+    static void* (*volatile allocate) (size_t) = std::malloc;
+    static void (*volatile release) (void*) = std::free;
+    release (allocate (64));
+
+    static std::mutex mutex;
+    const std::lock_guard<std::mutex> lock (mutex);
+}
 
 std::vector<float> makeNoise (int numSamples, juce::uint32 seed, float amplitude)
 {

@@ -32,6 +32,12 @@ private:
 /** False in sanitizer builds, whose allocator cannot be counted. */
 bool allocationsAreCounted();
 
+/** One heap allocation, its free and one blocking mutex lock, made so that
+    the compiler can neither drop nor merge them: the known events that a
+    ScopedAllocationCounter must see, so that a check for none cannot pass
+    merely because the counting broke. */
+void allocateFreeAndLockOnce();
+
 /** Deterministic white noise in -amplitude..amplitude. */
 std::vector<float> makeNoise (int numSamples, juce::uint32 seed, float amplitude = 0.5f);
 
