@@ -285,6 +285,10 @@ TEST_F (SettingsStore, MissingSettingsFolderWritesNothingAndKeepsDefaults)
     settings.newsfeedDisabled = true;
     EXPECT_FALSE (settings.saveSettings());
     EXPECT_TRUE (allFilesBelowRoot().isEmpty());
+
+    // Once the folder exists the same store saves and says so.
+    ASSERT_TRUE (settingsFolder().createDirectory());
+    EXPECT_TRUE (settings.saveSettings());
 }
 
 TEST_F (SettingsStore, SettingsPathElsewhereGetsTheSaveAndTheDefaultFileToo)
