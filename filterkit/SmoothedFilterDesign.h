@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <limits>
 
 namespace Dsp
@@ -112,7 +113,7 @@ private:
         if (order == (int) runOrder[(size_t) count - 1] && order >= 1 && order <= DesignClass::maxOrder
             && designRunSideBySide (DesignClass::prototype (order), count))
         {
-            cascade = glideDesigns[(size_t) count - 1];
+            cascade = glideDesigns.get (count - 1);
             return;
         }
 
@@ -122,33 +123,34 @@ private:
             currentParams[1] = runOrder[(size_t) i];
             currentParams[2] = runCutoff[(size_t) i];
             redesign();
-            glideDesigns[(size_t) i] = cascade;
+            glideDesigns.set (i, cascade);
         }
     }
 
     bool designRunSideBySide (const AnalogPrototype& prototype, int count) noexcept
     {
         constexpr double pi = 3.141592653589793238462643383279502884;
-        bool allSmall = true;
 
-        for (int i = 0; i < count; ++i)
+        // The loops over every entry have a fixed count that the compiler
+        // vectorises; entries past `count` are worked out and never read.
+        for (size_t i = 0; i < glideRunLength; ++i)
         {
-            const double rate = runRate[(size_t) i], cutoff = runCutoff[(size_t) i];
-            // The conditions of designHighPass, and the range of the fast pre-warp.
-            allSmall = allSmall && rate > 0.0 && rate < std::numeric_limits<double>::infinity() && cutoff > 0.0;
+            const double rate = runRate[i], cutoff = runCutoff[i];
             const double held = cutoff < 0.49 * rate ? cutoff : 0.49 * rate;
-            runAngle[(size_t) i] = pi * held / rate;
-            allSmall = allSmall && runAngle[(size_t) i] <= 0.25 * pi;
+            runAngle[i] = pi * held / rate;
         }
 
-        if (! allSmall)
-            return false;
+        // The conditions of designHighPass, and the range of the fast pre-warp,
+        // tested as prewarpRatio tests them.
+        for (size_t i = 0; i < (size_t) count; ++i)
+            if (! (runRate[i] > 0.0 && runRate[i] < std::numeric_limits<double>::infinity() && runCutoff[i] > 0.0 && std::abs (runAngle[i]) <= 0.25 * pi))
+                return false;
 
-        for (int i = 0; i < count; ++i)
+        for (size_t i = 0; i < glideRunLength; ++i)
         {
-            const auto [u, v] = prewarpRatioInRange (runAngle[(size_t) i]);
-            runU[(size_t) i] = u;
-            runV[(size_t) i] = v;
+            const auto [u, v] = prewarpRatioInRange (runAngle[i]);
+            runU[i] = u;
+            runV[i] = v;
         }
 
         int stage = 0;
@@ -159,20 +161,18 @@ private:
             const double magnitude2 = pole.real() * pole.real() + pole.imag() * pole.imag();
             const double twoRe = 2.0 * pole.real();
 
-            for (int i = 0; i < count; ++i)
-                glideDesigns[(size_t) i].stages[(size_t) stage] = sectionForPair (runU[(size_t) i], runV[(size_t) i], magnitude2, twoRe);
+            for (size_t i = 0; i < glideRunLength; ++i)
+                glideDesigns.set (stage, i, sectionForPair (runU[i], runV[i], magnitude2, twoRe));
         }
 
         if (prototype.hasRealPole)
         {
-            for (int i = 0; i < count; ++i)
-                glideDesigns[(size_t) i].stages[(size_t) stage] = sectionForRealPole (runU[(size_t) i], runV[(size_t) i], prototype.realPole);
+            for (size_t i = 0; i < glideRunLength; ++i)
+                glideDesigns.set (stage, i, sectionForRealPole (runU[i], runV[i], prototype.realPole));
             ++stage;
         }
 
-        for (int i = 0; i < count; ++i)
-            glideDesigns[(size_t) i].numStages = stage;
-
+        glideDesigns.numStages.fill (stage);
         return true;
     }
 
@@ -256,13 +256,12 @@ private:
 
         for (int i = 0; i < count; ++i)
         {
-            const auto& design = glideDesigns[(size_t) i];
             double value = (double) samples[i];
 
 #pragma GCC unroll 4
             for (int stage = 0; stage < Cascade::maxStages; ++stage)
-                if (stage < design.numStages)
-                    value = states[(size_t) stage].process (value, design.stages[(size_t) stage]);
+                if (stage < glideDesigns.numStages[(size_t) i])
+                    value = states[(size_t) stage].process (value, glideDesigns.get (stage, (size_t) i));
 
             samples[i] = (Sample) value;
         }
@@ -276,8 +275,55 @@ private:
     bool hasParams = false;
     Params currentParams, targetParams, glideStartParams;
     Cascade cascade;
-    std::array<Cascade, glideRunLength> glideDesigns;
-    std::array<double, glideRunLength> runRate, runOrder, runCutoff, runAngle, runU, runV;
+    /** The designs of a glide run, one entry per sample, kept by coefficient
+        so that loops can work them out and read them side by side. */
+    struct RunDesigns
+    {
+        using Column = std::array<double, glideRunLength>;
+        std::array<Column, Cascade::maxStages> b0 {}, b1 {}, b2 {}, a1 {}, a2 {};
+        std::array<int, glideRunLength> numStages {};
+
+        void set (int stage, size_t i, const BiquadCoefficients& c) noexcept
+        {
+            b0[(size_t) stage][i] = c.b0;
+            b1[(size_t) stage][i] = c.b1;
+            b2[(size_t) stage][i] = c.b2;
+            a1[(size_t) stage][i] = c.a1;
+            a2[(size_t) stage][i] = c.a2;
+        }
+
+        BiquadCoefficients get (int stage, size_t i) const noexcept
+        {
+            return { b0[(size_t) stage][i], b1[(size_t) stage][i], b2[(size_t) stage][i], a1[(size_t) stage][i], a2[(size_t) stage][i] };
+        }
+
+        void set (int i, const Cascade& design) noexcept
+        {
+            for (int stage = 0; stage < design.numStages; ++stage)
+                set (stage, (size_t) i, design.stages[(size_t) stage]);
+            numStages[(size_t) i] = design.numStages;
+        }
+
+        Cascade get (int i) const noexcept
+        {
+            Cascade design;
+            design.numStages = numStages[(size_t) i];
+            for (int stage = 0; stage < design.numStages; ++stage)
+                design.stages[(size_t) stage] = get (stage, (size_t) i);
+            return design;
+        }
+    };
+
+    RunDesigns glideDesigns;
+    // Filled with a valid design's values, so that entries past a short run compute harmlessly.
+    std::array<double, glideRunLength> runRate = filled (48000.0), runOrder {}, runCutoff = filled (1000.0), runAngle {}, runU {}, runV {};
+
+    static std::array<double, glideRunLength> filled (double value) noexcept
+    {
+        std::array<double, glideRunLength> values;
+        values.fill (value);
+        return values;
+    }
     std::array<std::array<StateType, Cascade::maxStages>, Channels> state {};
 };
 
