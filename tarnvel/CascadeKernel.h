@@ -120,6 +120,11 @@ private:
     static constexpr int skew = 2;
     static constexpr int latency = skew * (ActiveSections - 1);
 
+    // With several vectors a step is bound by the adders, not by the length
+    // of a section's chain (one vector): then the two doublings of each step
+    // go to the multipliers, which have room, at a cycle more of latency.
+    static constexpr bool doubleOnMultipliers = numVectors > 1;
+
     static constexpr int outputVector = (activeLanes - Channels) / Width;
     static constexpr int outputLane = (activeLanes - Channels) % Width;
 
@@ -144,6 +149,14 @@ private:
                 sampleOffset[v][l] = (double) (skew * (lane / Channels));
             }
         }
+
+        two = Value {} + 2.0;
+#if defined(__SSE2__)
+        // Hidden from the compiler, so that it keeps the doublings as products.
+        if constexpr (doubleOnMultipliers)
+            asm(""
+                : "+x"(two));
+#endif
     }
 
     /** Only the sections that ran hand back their states. */
@@ -193,7 +206,7 @@ private:
         {
             const Value input = shiftIn<Width, Channels> (v == 0 ? fresh : twoStepsAgo[v - 1], twoStepsAgo[v], std::make_index_sequence<Width>());
             Value newIc1eq = ic1eq[v], newIc2eq = ic2eq[v];
-            output[v] = roundToSingle (highPassStep<PlainMix> (input, newIc1eq, newIc2eq, coefficients[v]));
+            output[v] = roundToSingle (highPassStep<PlainMix> (input, newIc1eq, newIc2eq, coefficients[v], two));
 
             if constexpr (AtEdge)
             {
@@ -229,6 +242,7 @@ private:
     HighPassStepCoefficients<Value> coefficients[numVectors];
     Value ic1eq[numVectors], ic2eq[numVectors];
     Value sampleOffset[numVectors];
+    Value two;
     Value oneStepAgo[numVectors] {}, twoStepsAgo[numVectors] {};
 };
 

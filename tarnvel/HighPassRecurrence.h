@@ -37,9 +37,13 @@ inline Value flushTiny (Value value) noexcept
 
     With `PlainMix` the caller guarantees m0 = 1 and m2 = -1, as every tuned
     section has: 1 · x and x + (-1) · y are exactly x and x - y, so the two
-    products are left out and the bits stay the same. */
+    products are left out and the bits stay the same.
+
+    `two` is 2: a block path that passes it in a register gets the doublings
+    on the multipliers instead of the adders (2 · s is exact, as is s + s, to
+    which the compiler turns a constant 2). */
 template <bool PlainMix = false, typename Value>
-inline Value highPassStep (Value x, Value& ic1eq, Value& ic2eq, const HighPassStepCoefficients<Value>& c) noexcept
+inline Value highPassStep (Value x, Value& ic1eq, Value& ic2eq, const HighPassStepCoefficients<Value>& c, Value two = Value {} + 2.0) noexcept
 {
     const Value d = x - ic2eq;
     const Value s1 = c.a2 * d + c.a1 * ic1eq;
@@ -47,8 +51,8 @@ inline Value highPassStep (Value x, Value& ic1eq, Value& ic2eq, const HighPassSt
 
     const Value flushedS1 = flushTiny (s1);
     const Value flushedS2 = flushTiny (s2);
-    ic1eq = flushTiny (2.0 * s1 - ic1eq);
-    ic2eq = flushTiny (2.0 * s2 - ic2eq);
+    ic1eq = flushTiny (two * s1 - ic1eq);
+    ic2eq = flushTiny (two * s2 - ic2eq);
 
     if constexpr (PlainMix)
         return (x + c.m1 * flushedS1) - flushedS2;
