@@ -100,13 +100,7 @@ private:
         one. Both give the designs designHighPass gives. */
     void designGlideRun (int count) noexcept
     {
-        for (int i = 0; i < count; ++i)
-        {
-            advanceGlideParams();
-            runRate[(size_t) i] = currentParams[0];
-            runOrder[(size_t) i] = currentParams[1];
-            runCutoff[(size_t) i] = currentParams[2];
-        }
+        glideParamsOfRun (count);
 
         const int order = (int) runOrder[0];
 
@@ -176,9 +170,36 @@ private:
         return true;
     }
 
-    void advanceGlideParams() noexcept
+    /** The glided values of the next `count` samples (count <= remainingSamples):
+        each a linear step from the start values, the last sample of the glide
+        exactly the target. The samples do not depend on each other, so the
+        loops vectorise; the glide then stands after them. */
+    void glideParamsOfRun (int count) noexcept
     {
-        --remainingSamples;
+        std::array<double, glideRunLength>* const run[numGlidedParams] = { &runRate, &runOrder, &runCutoff };
+        // Locals, so that the stores below cannot be taken to change them.
+        const int firstDone = transitionSamples - remainingSamples + 1;
+        const double inverse = inverseTransitionSamples;
+
+        remainingSamples -= count;
+
+        for (int param = 0; param < numGlidedParams; ++param)
+        {
+            const double start = glideStartParams[param], target = targetParams[param];
+            double* const values = run[param]->data();
+
+            // A fixed count, which the compiler vectorises; entries past `count`
+            // then repeat the last one, a valid design for the loops after.
+            for (int i = 0; i < glideRunLength; ++i)
+                values[i] = start + ((double) (firstDone + i) * inverse) * (target - start);
+
+            // The glide's last sample lands on the target exactly.
+            if (remainingSamples == 0)
+                values[count - 1] = target;
+
+            for (int i = count; i < glideRunLength; ++i)
+                values[i] = values[count - 1];
+        }
 
         if (remainingSamples == 0)
         {
@@ -186,10 +207,8 @@ private:
         }
         else
         {
-            const double position = (double) (transitionSamples - remainingSamples) * inverseTransitionSamples;
-
-            for (int i = 0; i < numGlidedParams; ++i)
-                currentParams[i] = glideStartParams[i] + position * (targetParams[i] - glideStartParams[i]);
+            for (int param = 0; param < numGlidedParams; ++param)
+                currentParams[param] = (*run[param])[(size_t) count - 1];
         }
     }
 
