@@ -108,13 +108,16 @@ void MiradelAudioProcessor::processMidSide (float* left, float* right, int numSa
     auto* mid = midBuffer.getWritePointer (0);
     auto* side = sideBuffer.getWritePointer (0);
 
+    // The side does not depend on the solo, so it is worked out in vectors.
+    juce::FloatVectorOperations::subtract (side, left, right, numSamples);
+    juce::FloatVectorOperations::multiply (side, 0.5f, numSamples);
+
     for (int i = 0; i < numSamples; ++i)
     {
         // Read per sample so side solo follows automation inside the block;
         // NaN silences the mid as well.
         const float muteMid = muteMidParameter->getValue();
         mid[i] = muteMid < 1.0f ? (left[i] + right[i]) * 0.5f : 0.0f;
-        side[i] = (left[i] - right[i]) * 0.5f;
     }
 
     float* sideChannel[] = { side };
@@ -124,9 +127,6 @@ void MiradelAudioProcessor::processMidSide (float* left, float* right, int numSa
     else
         besselDesign.process (numSamples, sideChannel);
 
-    for (int i = 0; i < numSamples; ++i)
-    {
-        left[i] = mid[i] + side[i];
-        right[i] = mid[i] - side[i];
-    }
+    juce::FloatVectorOperations::add (left, mid, side, numSamples);
+    juce::FloatVectorOperations::subtract (right, mid, side, numSamples);
 }
