@@ -258,6 +258,8 @@ Problem runDemo (const juce::File& folder, bool replaceExisting, bool showProgre
     }
 
     summary << "Measured responses (level at the cutoff):\n";
+    // A setting that appears in two plots is listed once.
+    juce::StringArray responsesListed;
 
     for (const auto& set : demoResponses())
     {
@@ -275,8 +277,13 @@ Problem runDemo (const juce::File& folder, bool replaceExisting, bool showProgre
             if (auto problem = measureResponse (settings, demoSampleRate, curve))
                 return problem;
 
-            summary << "  " << getProductName (set.product) << " " << curve.label << ": " << formatDb (curve.getMagnitudeAtCutoffDb())
-                    << " at " << curve.cutoffHz << " Hz\n";
+            juce::String line;
+            line << "  " << getProductName (set.product) << " " << curve.label << ": " << formatDb (curve.getMagnitudeAtCutoffDb())
+                 << " at " << curve.cutoffHz << " Hz\n";
+
+            if (responsesListed.addIfNotAlreadyThere (line))
+                summary << line;
+
             curves.push_back (std::move (curve));
         }
 
