@@ -2,17 +2,17 @@
 #   - its plug-in binary carries the bundle's http URI (an LV2 host matches the
 #     two when it instantiates the plug-in),
 #   - its Turtle validates with sord_validate against the LV2 vocabulary bundles.
-#     Only the specification bundles are read: the same folder holds every other
-#     maker's installed plug-ins, whose own findings are not ours to fail on.
+#     Only LV2's own vocabulary bundles are read: the same folder holds every
+#     other maker's installed plug-ins, whose own findings are not ours to fail on.
 #
 # JUCE writes the Turtle itself, and a few of its statements do not validate.
 # Those findings are listed below, each with its reason, and tolerated; any
 # other finding fails the test.
 #
-# cmake -DSORD_VALIDATE=<program> -DSORDI=<program> -DSPEC_DIR=<folder of the LV2 vocabulary bundles>
+# cmake -DSORD_VALIDATE=<program> -DSORDI=<program> -DVOCABULARY_DIR=<folder of the LV2 vocabulary bundles>
 #       -DBUNDLE=<x.lv2> -DURI=<plug-in URI> -P ValidateLv2Bundle.cmake
 
-foreach(variable SORD_VALIDATE SORDI SPEC_DIR BUNDLE URI)
+foreach(variable SORD_VALIDATE SORDI VOCABULARY_DIR BUNDLE URI)
     if(NOT ${variable})
         message(FATAL_ERROR "${variable} is not set: install sordi and lv2-dev (scripts/deps.sh) and configure again")
     endif()
@@ -37,16 +37,18 @@ foreach(binary IN LISTS bundle_binaries)
     endif()
 endforeach()
 
-# A specification bundle's manifest declares an lv2plug.in specification, or
-# the RDF, OWL and DOAP vocabularies those build on. Reading the manifest as
-# Turtle keeps this independent of how a bundle lays out its text.
+# A vocabulary bundle's manifest gives the version of an LV2 vocabulary (a
+# subject in LV2's own namespace; plug-ins, also LV2's examples, live
+# elsewhere), or declares the RDF, OWL and DOAP vocabularies those build on.
+# Reading the manifest as Turtle keeps this independent of how a bundle lays
+# out its text.
 set(rdf_type "<http://www\\.w3\\.org/1999/02/22-rdf-syntax-ns#type>")
-set(specification_statements
-    "<http://lv2plug\\.in/ns/[^>]*> ${rdf_type} <http://lv2plug\\.in/ns/lv2core#Specification> \\."
+set(vocabulary_statements
+    "<http://lv2plug\\.in/ns/[^>]*> <http://lv2plug\\.in/ns/lv2core#minorVersion> "
     "<http://www\\.w3\\.org/2000/01/rdf-schema#> ${rdf_type} <http://www\\.w3\\.org/2002/07/owl#Ontology> \\.")
 
-file(GLOB manifests "${SPEC_DIR}/*.lv2/manifest.ttl")
-set(spec_turtle "")
+file(GLOB manifests "${VOCABULARY_DIR}/*.lv2/manifest.ttl")
+set(vocabulary_turtle "")
 
 foreach(manifest IN LISTS manifests)
     execute_process(
@@ -54,22 +56,22 @@ foreach(manifest IN LISTS manifests)
         OUTPUT_VARIABLE statements
         ERROR_QUIET)
 
-    foreach(statement IN LISTS specification_statements)
+    foreach(statement IN LISTS vocabulary_statements)
         if(statements MATCHES "${statement}")
-            get_filename_component(spec_bundle "${manifest}" DIRECTORY)
-            file(GLOB_RECURSE spec_bundle_turtle "${spec_bundle}/*.ttl")
-            list(APPEND spec_turtle ${spec_bundle_turtle})
+            get_filename_component(vocabulary_bundle "${manifest}" DIRECTORY)
+            file(GLOB_RECURSE vocabulary_bundle_turtle "${vocabulary_bundle}/*.ttl")
+            list(APPEND vocabulary_turtle ${vocabulary_bundle_turtle})
             break()
         endif()
     endforeach()
 endforeach()
 
-if(NOT spec_turtle)
-    message(FATAL_ERROR "no LV2 specification bundles in ${SPEC_DIR}: install lv2-dev (scripts/deps.sh)")
+if(NOT vocabulary_turtle)
+    message(FATAL_ERROR "no LV2 vocabulary bundles in ${VOCABULARY_DIR}: install lv2-dev (scripts/deps.sh)")
 endif()
 
 execute_process(
-    COMMAND "${SORD_VALIDATE}" ${spec_turtle} ${bundle_turtle}
+    COMMAND "${SORD_VALIDATE}" ${vocabulary_turtle} ${bundle_turtle}
     OUTPUT_VARIABLE validator_output
     ERROR_VARIABLE validator_errors
     RESULT_VARIABLE validator_result)
