@@ -565,6 +565,15 @@ juce::File screenshotFolder()
         .getChildFile ("screenshots");
 }
 
+/** Keeps a picture beside the test program, for a person to look at. */
+void saveScreenshot (const juce::Image& shot, const juce::String& name)
+{
+    const auto file = screenshotFolder().getChildFile (name + ".png");
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (shot, out));
+}
+
 template <class Editor, class Processor>
 void checkScreenshots (const char* product, const std::function<juce::ImageButton&(Editor&)>& litButton, const std::function<void (Processor&)>& lightIt)
 {
@@ -585,11 +594,14 @@ void checkScreenshots (const char* product, const std::function<juce::ImageButto
         editor->timerCallback();
         const auto shot = editor->createComponentSnapshot (editor->getLocalBounds());
 
-        const auto file = screenshotFolder().getChildFile (juce::String (product) + "_" + juce::String (size.width) + "x"
-                                                           + juce::String (size.height) + ".png");
-        file.deleteFile();
-        juce::FileOutputStream out (file);
-        ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (shot, out));
+        const auto sizeName = juce::String (size.width) + "x" + juce::String (size.height);
+        saveScreenshot (shot, juce::String (product) + "_" + sizeName);
+
+        editor->aboutPanel.setVisible (true);
+        saveScreenshot (editor->createComponentSnapshot (editor->getLocalBounds()), juce::String (product) + "_about_" + sizeName);
+        editor->aboutPanel.setVisible (false);
+        auto& settingsPanel = editor->settingsWindow.panel;
+        saveScreenshot (settingsPanel.createComponentSnapshot (settingsPanel.getLocalBounds()), juce::String (product) + "_settings");
 
         // The lit button shows the "on" art at its centre.
         auto& button = litButton (*editor);
