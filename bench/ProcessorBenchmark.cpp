@@ -16,7 +16,6 @@
 #include <juce_dsp/juce_dsp.h>
 #include <juce_events/juce_events.h>
 
-#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <functional>

@@ -10,7 +10,6 @@ namespace Dsp
 namespace
 {
 using Complex = std::complex<double>;
-constexpr double pi = 3.141592653589793238462643383279502884;
 
 /** Sorts roots into the prototype's layout: pairs by their upper pole, then the real one. */
 AnalogPrototype fromRoots (const std::vector<Complex>& roots)

@@ -6,6 +6,8 @@
 namespace Dsp
 {
 
+inline constexpr double pi = 3.141592653589793238462643383279502884;
+
 /** The poles of a normalised analogue low-pass prototype (unity gain at DC),
     stored as one pole of each conjugate pair plus the real pole of an odd order. */
 struct AnalogPrototype

@@ -6,12 +6,6 @@
 namespace Dsp
 {
 
-namespace
-{
-constexpr double pi = 3.141592653589793238462643383279502884;
-
-} // namespace
-
 PrewarpRatio prewarpRatio (double angle) noexcept
 {
     if (! (std::abs (angle) <= 0.25 * pi))

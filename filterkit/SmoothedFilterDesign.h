@@ -123,8 +123,6 @@ private:
 
     bool designRunSideBySide (const AnalogPrototype& prototype, int count) noexcept
     {
-        constexpr double pi = 3.141592653589793238462643383279502884;
-
         // The loops over every entry have a fixed count that the compiler
         // vectorises; entries past `count` are worked out and never read.
         for (size_t i = 0; i < glideRunLength; ++i)

@@ -279,14 +279,14 @@ inline void runCascadeKernel (CascadeLanes& lanes, int activeSections, float* le
         runCascadeKernel<Width, Channels, false> (lanes, activeSections, left, right, numSamples);
 }
 
-/** An instruction set's block path: stereo and mono at their vector widths. */
-template <int StereoWidth, int MonoWidth>
-inline void runCascadeAtWidths (CascadeLanes& lanes, int activeSections, float* left, float* right, int numSamples) noexcept
+/** An instruction set's block path: stereo and mono at its vector width. */
+template <int Width>
+inline void runCascadeAtWidth (CascadeLanes& lanes, int activeSections, float* left, float* right, int numSamples) noexcept
 {
     if (right != nullptr)
-        runCascadeKernel<StereoWidth, 2> (lanes, activeSections, left, right, numSamples);
+        runCascadeKernel<Width, 2> (lanes, activeSections, left, right, numSamples);
     else
-        runCascadeKernel<MonoWidth, 1> (lanes, activeSections, left, nullptr, numSamples);
+        runCascadeKernel<Width, 1> (lanes, activeSections, left, nullptr, numSamples);
 }
 
 } // namespace

@@ -5,5 +5,5 @@
 
 void veskon::runCascadeAvx2 (CascadeLanes& lanes, int activeSections, float* left, float* right, int numSamples)
 {
-    runCascadeAtWidths<4, 4> (lanes, activeSections, left, right, numSamples);
+    runCascadeAtWidth<4> (lanes, activeSections, left, right, numSamples);
 }

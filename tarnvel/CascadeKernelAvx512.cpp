@@ -12,5 +12,5 @@
 
 void veskon::runCascadeAvx512 (CascadeLanes& lanes, int activeSections, float* left, float* right, int numSamples)
 {
-    runCascadeAtWidths<4, 4> (lanes, activeSections, left, right, numSamples);
+    runCascadeAtWidth<4> (lanes, activeSections, left, right, numSamples);
 }

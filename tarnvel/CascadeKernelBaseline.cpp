@@ -5,5 +5,5 @@
 
 void veskon::runCascadeBaseline (CascadeLanes& lanes, int activeSections, float* left, float* right, int numSamples)
 {
-    runCascadeAtWidths<2, 2> (lanes, activeSections, left, right, numSamples);
+    runCascadeAtWidth<2> (lanes, activeSections, left, right, numSamples);
 }
