@@ -61,3 +61,14 @@ function(veskon_link_juce_modules target visibility)
     target_link_libraries(${target} ${visibility} juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
     target_compile_definitions(${target} PUBLIC ${VESKON_JUCE_DEFINITIONS})
 endfunction()
+
+# JUCE's module sources, compiled once for every program of ours that is not a
+# plug-in: the test programs, the render tool and the art generator.
+add_library(veskon_juce_runtime STATIC "${CMAKE_CURRENT_LIST_DIR}/JuceRuntime.cpp")
+veskon_link_juce_modules(veskon_juce_runtime PRIVATE)
+target_link_libraries(veskon_juce_runtime PUBLIC veskon_juce_headers)
+if(VESKON_SANITIZE)
+    # JUCE's number reader lets a long exponent overflow an int; the result is
+    # only a wrong number, which our parameters clamp. Our code keeps every check.
+    target_compile_options(veskon_juce_runtime PRIVATE -fno-sanitize=signed-integer-overflow)
+endif()
