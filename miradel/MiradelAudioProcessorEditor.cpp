@@ -2,19 +2,6 @@
 
 #include "MiradelArt.h"
 
-namespace
-{
-veskon::EditorArt loadMiradelArt()
-{
-    using juce::ImageCache;
-    return { ImageCache::getFromMemory (MiradelArt::background_png, MiradelArt::background_pngSize),
-             ImageCache::getFromMemory (MiradelArt::knob_strip_png, MiradelArt::knob_strip_pngSize),
-             ImageCache::getFromMemory (MiradelArt::button_off_png, MiradelArt::button_off_pngSize),
-             ImageCache::getFromMemory (MiradelArt::button_over_png, MiradelArt::button_over_pngSize),
-             ImageCache::getFromMemory (MiradelArt::button_on_png, MiradelArt::button_on_pngSize) };
-}
-} // namespace
-
 const veskon::EditorTexts MiradelAudioProcessorEditor::texts {
     "Miradel",
     "HighPass filter designed to process only the side part of a stereo signal.",
@@ -23,7 +10,7 @@ const veskon::EditorTexts MiradelAudioProcessorEditor::texts {
 };
 
 MiradelAudioProcessorEditor::MiradelAudioProcessorEditor (MiradelAudioProcessor& owner)
-    : VK_EditorFrame (owner, texts, loadMiradelArt(), owner.frequencyParameter),
+    : VK_EditorFrame (owner, texts, veskon::loadEditorArt (MiradelArt::getNamedResource), owner.frequencyParameter),
       characterSwitch (butterworthButton, besselButton, *owner.typeParameter),
       slopeSwitch (slope12Button, slope24Button, *owner.slopeParameter),
       sideSoloSwitch (sideSoloButton, *owner.muteMidParameter)

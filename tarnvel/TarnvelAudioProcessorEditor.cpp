@@ -2,19 +2,6 @@
 
 #include "TarnvelArt.h"
 
-namespace
-{
-veskon::EditorArt loadTarnvelArt()
-{
-    using juce::ImageCache;
-    return { ImageCache::getFromMemory (TarnvelArt::background_png, TarnvelArt::background_pngSize),
-             ImageCache::getFromMemory (TarnvelArt::knob_strip_png, TarnvelArt::knob_strip_pngSize),
-             ImageCache::getFromMemory (TarnvelArt::button_off_png, TarnvelArt::button_off_pngSize),
-             ImageCache::getFromMemory (TarnvelArt::button_over_png, TarnvelArt::button_over_pngSize),
-             ImageCache::getFromMemory (TarnvelArt::button_on_png, TarnvelArt::button_on_pngSize) };
-}
-} // namespace
-
 const veskon::EditorTexts TarnvelAudioProcessorEditor::texts {
     "Tarnvel",
     "Simple variable slope High Pass filter.",
@@ -23,7 +10,7 @@ const veskon::EditorTexts TarnvelAudioProcessorEditor::texts {
 };
 
 TarnvelAudioProcessorEditor::TarnvelAudioProcessorEditor (TarnvelAudioProcessor& owner)
-    : VK_EditorFrame (owner, texts, loadTarnvelArt(), owner.frequencyParameter),
+    : VK_EditorFrame (owner, texts, veskon::loadEditorArt (TarnvelArt::getNamedResource), owner.frequencyParameter),
       tarnvel (owner),
       characterSwitch (butterworthButton, besselButton, *owner.typeParameter),
       bypassSwitch (bypassButton, *owner.bypassParameter)

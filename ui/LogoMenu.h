@@ -37,7 +37,7 @@ inline constexpr const char* tarnvelManual = "https://www.veskon.com/manuals/Tar
 
 /** Adds the logo menu's entries to `box`, in order: the two links, a
     separator, the "Veskon Online" sub-menu, "About", "Settings", each followed
-    by a separator. The editor frame adds its own entries after these. */
+    by a separator. */
 void addLogoMenuItems (juce::ComboBox& box);
 
 /** Opens a web address. Injected, so that tests never start a browser. */

@@ -3,6 +3,18 @@
 namespace veskon
 {
 
+EditorArt loadEditorArt (NamedResourceLookup namedResource)
+{
+    const auto image = [namedResource] (const char* resourceName)
+    {
+        int size = 0;
+        const auto* data = namedResource (resourceName, size);
+        return data == nullptr ? juce::Image() : juce::ImageCache::getFromMemory (data, size);
+    };
+
+    return { image ("background_png"), image ("knob_strip_png"), image ("button_off_png"), image ("button_over_png"), image ("button_on_png") };
+}
+
 VK_EditorFrame::VK_EditorFrame (VK_AudioProcessor& owner, const EditorTexts& editorTexts, const EditorArt& editorArt, juce::AudioProcessorParameter* frequency)
     : juce::AudioProcessorEditor (owner),
       processor (owner),

@@ -22,6 +22,12 @@ struct EditorArt
     juce::Image background, knobStrip, buttonOff, buttonOver, buttonOn;
 };
 
+/** A product's binary-data lookup by resource name (`getNamedResource`). */
+using NamedResourceLookup = const char* (*) (const char* resourceName, int& dataSizeInBytes);
+
+/** Reads a product's editor art; every product embeds it under the same file names. */
+EditorArt loadEditorArt (NamedResourceLookup namedResource);
+
 /** What both products' editors share: the painted background and the scale
     rule, the look and feel, the logo menu with its links, about panel and
     settings window, the frequency knob, the image-button recipe, and the
