@@ -87,7 +87,7 @@ Problem parseParameterValue (const VK_AudioProcessor& processor, const juce::Str
 
     if (const auto displayed = parameter->findValueForDisplayText (text))
     {
-        result.value = parameter->getValueForText (text);
+        result.value = *displayed;
         return {};
     }
 
