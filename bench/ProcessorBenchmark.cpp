@@ -217,6 +217,52 @@ void miradelSectionLimit (benchmark::State& state)
             samples[i] = (float) section.process ((double) samples[i], coefficients); });
 }
 
+#if defined(__x86_64__)
+//==============================================================================
+// Throughput bounds: the vector work of one stereo frame of Tarnvel at 24 dB,
+// each operation as many times as the block path runs it, but with no
+// dependency between any two of them, so that only the execution ports limit
+// it. Written as assembly so that the compiler can neither drop nor merge any.
+// Per frame: 16 adds and 7 multiplies per section and lane-vector, and one
+// round trip to single precision per vector.
+
+// One operation on register n from register src: two-operand SSE, three-operand VEX.
+#define VESKON_SSE(op, src, n) op " %%xmm" #src ", %%xmm" #n "\n\t"
+#define VESKON_VEX(op, src, n) op " %%ymm" #src ", %%ymm" #n ", %%ymm" #n "\n\t"
+// Eight adds to eight registers, seven multiplies to four others.
+#define VESKON_ADDS(form, op) form (op, 15, 0) form (op, 15, 1) form (op, 15, 2) form (op, 15, 3) form (op, 15, 4) form (op, 15, 5) form (op, 15, 6) form (op, 15, 7)
+#define VESKON_MULS(form, op) form (op, 14, 8) form (op, 14, 9) form (op, 14, 10) form (op, 14, 11) form (op, 14, 8) form (op, 14, 9) form (op, 14, 10)
+#define VESKON_CLOBBERS "xmm0", "xmm1", "xmm2", "xmm3", "xmm4", "xmm5", "xmm6", "xmm7", "xmm8", "xmm9", "xmm10", "xmm11", "xmm12", "xmm13", "xmm14", "xmm15"
+
+/** SSE2: four two-lane vectors (one section of both channels each). */
+void sse2ArithmeticBound (benchmark::State& state)
+{
+    runBlocks (state, 2, [] (juce::AudioBuffer<float>&)
+               {
+        asm volatile ("xorpd %%xmm13, %%xmm13\n\txorpd %%xmm14, %%xmm14\n\txorpd %%xmm15, %%xmm15" ::: VESKON_CLOBBERS);
+        for (int i = 0; i < blockSize; ++i)
+            asm volatile (VESKON_ADDS (VESKON_SSE, "addpd") VESKON_ADDS (VESKON_SSE, "addpd") VESKON_ADDS (VESKON_SSE, "addpd") VESKON_ADDS (VESKON_SSE, "addpd")
+                          VESKON_ADDS (VESKON_SSE, "addpd") VESKON_ADDS (VESKON_SSE, "addpd") VESKON_ADDS (VESKON_SSE, "addpd") VESKON_ADDS (VESKON_SSE, "addpd")
+                          VESKON_MULS (VESKON_SSE, "mulpd") VESKON_MULS (VESKON_SSE, "mulpd") VESKON_MULS (VESKON_SSE, "mulpd") VESKON_MULS (VESKON_SSE, "mulpd")
+                          "cvtpd2ps %%xmm15, %%xmm12\n\tcvtps2pd %%xmm13, %%xmm12\n\tcvtpd2ps %%xmm15, %%xmm12\n\tcvtps2pd %%xmm13, %%xmm12\n\t"
+                          "cvtpd2ps %%xmm15, %%xmm12\n\tcvtps2pd %%xmm13, %%xmm12\n\tcvtpd2ps %%xmm15, %%xmm12\n\tcvtps2pd %%xmm13, %%xmm12" ::: VESKON_CLOBBERS); });
+}
+
+/** AVX2 and AVX-512: two four-lane vectors. Registered only where AVX2 runs. */
+void avxArithmeticBound (benchmark::State& state)
+{
+    runBlocks (state, 2, [] (juce::AudioBuffer<float>&)
+               {
+        asm volatile ("vxorpd %%ymm13, %%ymm13, %%ymm13\n\tvxorpd %%ymm14, %%ymm14, %%ymm14\n\tvxorpd %%ymm15, %%ymm15, %%ymm15" ::: VESKON_CLOBBERS);
+        for (int i = 0; i < blockSize; ++i)
+            asm volatile (VESKON_ADDS (VESKON_VEX, "vaddpd") VESKON_ADDS (VESKON_VEX, "vaddpd") VESKON_ADDS (VESKON_VEX, "vaddpd") VESKON_ADDS (VESKON_VEX, "vaddpd")
+                          VESKON_MULS (VESKON_VEX, "vmulpd") VESKON_MULS (VESKON_VEX, "vmulpd")
+                          "vcvtpd2ps %%ymm15, %%xmm12\n\tvcvtps2pd %%xmm13, %%ymm12\n\tvcvtpd2ps %%ymm15, %%xmm12\n\tvcvtps2pd %%xmm13, %%ymm12" ::: VESKON_CLOBBERS);
+        // Back to clean upper halves before any SSE code runs.
+        asm volatile ("vzeroupper" ::: VESKON_CLOBBERS); });
+}
+#endif
+
 //==============================================================================
 /** Heap bytes in use, from the C allocator's own accounts. */
 size_t heapBytesInUse()
@@ -267,6 +313,8 @@ const char* const svfPeer = "JUCE-SVF-TPT<double>";
 const char* const iirPeer = "JUCE-IIR<float>";
 const char* const tarnvelLimit = "Limit/Tarnvel-section/one-channel";
 const char* const miradelLimit = "Limit/Miradel-DF-II-section/one-channel";
+const char* const sse2Bound = "Bound/Tarnvel-stereo-24dB-arithmetic/SSE2";
+const char* const avxBound = "Bound/Tarnvel-stereo-24dB-arithmetic/AVX";
 
 std::vector<CascadeInstructionSet> supportedInstructionSets()
 {
@@ -301,6 +349,12 @@ void registerBenchmarks()
 
     benchmark::RegisterBenchmark (tarnvelLimit, tarnvelSectionLimit);
     benchmark::RegisterBenchmark (miradelLimit, miradelSectionLimit);
+
+#if defined(__x86_64__)
+    benchmark::RegisterBenchmark (sse2Bound, sse2ArithmeticBound);
+    if (veskon::isSupported (CascadeInstructionSet::avx2))
+        benchmark::RegisterBenchmark (avxBound, avxArithmeticBound);
+#endif
 
     // Miradel's mid and side buffers: one channel of floats each.
     benchmark::RegisterBenchmark ("Memory/Tarnvel", memory<TarnvelAudioProcessor>, 0)->Iterations (1);
@@ -353,6 +407,11 @@ public:
             for (int type : { 0, 1 })
                 for (bool gliding : { false, true })
                     printRow (miradelName (order, type, gliding), miradelLimit, 2, order);
+
+        std::printf ("\n%-46s %9s %9s\n", "Tarnvel stereo 24 dB work, no dependencies", "ns/frame", "x limit");
+        for (const char* bound : { avxBound, sse2Bound })
+            if (! std::isnan (figure (bound)))
+                std::printf ("%-46s %9.2f %9.2f\n", bound, figure (bound), figure (bound) / figure (tarnvelLimit));
 
         std::printf ("\n%-46s %9s\n", "Miradel gliding", "x steady");
         for (int order : { 2, 4 })
