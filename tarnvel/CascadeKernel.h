@@ -294,18 +294,6 @@ public:
             : "+v"(two));
     }
 
-    // Written out: the compiler widens a vector that it did not just narrow in
-    // two halves through memory.
-    static Value widen (Floats value) noexcept
-    {
-        __m256d wide;
-        asm("vcvtps2pd %1, %0"
-            : "=v"(wide)
-            : "v"(value));
-        return (Value) wide;
-    }
-    static Floats narrow (Value value) noexcept { return (Floats) _mm256_cvtpd_ps ((__m256d) value); }
-
     void storeStates (CascadeLanes& lanes) const noexcept
     {
         for (int v = 0; v < 2; ++v)
@@ -339,6 +327,18 @@ public:
     }
 
 private:
+    // Written out: the compiler widens a vector that it did not just narrow in
+    // two halves through memory.
+    static Value widen (Floats value) noexcept
+    {
+        __m256d wide;
+        asm("vcvtps2pd %1, %0"
+            : "=v"(wide)
+            : "v"(value));
+        return (Value) wide;
+    }
+    static Floats narrow (Value value) noexcept { return (Floats) _mm256_cvtpd_ps ((__m256d) value); }
+
     template <bool AtEdge>
     inline void group (int first, float* left, float* right, int numSamples, int numSteps) noexcept
     {
@@ -366,13 +366,8 @@ private:
 
         const Floats input0 = __builtin_shufflevector (fresh, out1, 0, 1, 6, 7);
         const Floats input1 = __builtin_shufflevector (out0, out0, 2, 3, 0, 1);
-        const Value input[2] = { widen (input0), widen (input1) };
-
-#pragma GCC unroll 2
-        for (int v = 0; v < 2; ++v)
-        {
-            (v == 0 ? out0 : out1) = narrow (stepLanes<AtEdge, PlainMix> (input[v], ic1eq[v], ic2eq[v], coefficients[v], two, sampleOffset[v], t, numSamples));
-        }
+        out0 = narrow (stepLanes<AtEdge, PlainMix> (widen (input0), ic1eq[0], ic2eq[0], coefficients[0], two, sampleOffset[0], t, numSamples));
+        out1 = narrow (stepLanes<AtEdge, PlainMix> (widen (input1), ic1eq[1], ic2eq[1], coefficients[1], two, sampleOffset[1], t, numSamples));
 
         const int done = t - latency;
 
