@@ -26,9 +26,10 @@ done
 
 install -m 755 "$build/tools/veskon-render" "$bin_dir/veskon-render"
 
-# What an LV2 host sees of each installed plug-in.
+# What an LV2 host sees of each installed plug-in; LV2's own vocabulary
+# bundles give the class its name.
 for product in Miradel Tarnvel; do
-    LV2_PATH="$lv2_dir" lv2info "http://www.veskon.com/plugins/$product" | sed -n "1,12p"
+    LV2_PATH="$lv2_dir:/usr/lib/x86_64-linux-gnu/lv2:/usr/lib/lv2" lv2info "http://www.veskon.com/plugins/$product" | sed -n "1,12p"
 done
 
 # The main job without a DAW: a generated mix through both products, with
