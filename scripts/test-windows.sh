@@ -14,7 +14,8 @@
 #      Miradel within 1e-6;
 #   5. a state saved by the Linux build loads in the Windows build and the
 #      reverse, with the same parameters, the same audio and the same bytes
-#      saved again; and the settings file lands in Windows' shared documents.
+#      saved again; the default preset is found and the settings file written
+#      in Windows' shared documents folder.
 # Any difference fails the stage. The editor is not checked under Wine (its
 # Windows drawing needs a DXGI call that Wine does not provide); the Linux
 # suite tests it.
@@ -59,9 +60,8 @@ done
 
 # What every Windows 10 and 11 has in System32; anything else would have to
 # ship beside the plug-in.
-system_dlls=" advapi32.dll comdlg32.dll gdi32.dll imm32.dll kernel32.dll msvcrt.dll ole32.dll oleaut32.dll rpcrt4.dll
-    shell32.dll shlwapi.dll user32.dll version.dll winmm.dll wininet.dll ws2_32.dll wsock32.dll dxgi.dll comctl32.dll
-    d2d1.dll dwrite.dll opengl32.dll uuid.dll dwmapi.dll uxtheme.dll crypt32.dll "
+system_dlls=" advapi32.dll comctl32.dll comdlg32.dll dxgi.dll gdi32.dll imm32.dll kernel32.dll msvcrt.dll ole32.dll "
+system_dlls+="oleaut32.dll rpcrt4.dll shell32.dll shlwapi.dll user32.dll version.dll wininet.dll winmm.dll ws2_32.dll wsock32.dll "
 for binary in "$package"/VST3/*/Contents/x86_64-win/*.vst3 "$package"/Standalone/*.exe; do
     name="${binary#"$package"/}"
     mapfile -t imports < <(x86_64-w64-mingw32-objdump -p "$binary" | sed -n 's/^\s*DLL Name: //p' | tr '[:upper:]' '[:lower:]' | sort -u)
@@ -71,10 +71,9 @@ for binary in "$package"/VST3/*/Contents/x86_64-win/*.vst3 "$package"/Standalone
     done
     echo "$name imports: ${imports[*]}"
     if [[ "$binary" == *.vst3 ]]; then
-        x86_64-w64-mingw32-objdump -p "$binary" | grep -qE '^\s*\[\s*[0-9]+\]\s+(\+base\[\s*[0-9]+\]\s+[0-9a-f]+\s+)?GetPluginFactory$' ||
-            x86_64-w64-mingw32-objdump -p "$binary" | grep -qw GetPluginFactory ||
-            failed "$name does not export GetPluginFactory"
-        echo "$name exports: $(x86_64-w64-mingw32-objdump -p "$binary" | sed -n '/\[Ordinal\/Name Pointer\] Table/,/^$/p' | grep -oE '[A-Za-z_]+$' | tr '\n' ' ')"
+        exports="$(x86_64-w64-mingw32-objdump -p "$binary" | sed -n '/\[Ordinal\/Name Pointer\] Table/,/^$/s/^\s*\[ *[0-9]*\] //p' | tr '\n' ' ')"
+        [[ " $exports" == *" GetPluginFactory "* ]] || failed "$name does not export GetPluginFactory"
+        echo "$name exports: $exports"
     fi
 done
 
@@ -87,14 +86,17 @@ export WINEDEBUG=-all
 export WINEARCH=win64
 # No Mono or Gecko installer prompts while the prefix is made.
 export WINEDLLOVERRIDES="mscoree,mshtml="
-wine=(xvfb-run -a wine64)
+# No display: the checks never open a window.
+wine=(wine)
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
     echo "== Wine prefix (first run only)"
-    "${wine[@]}" wineboot --init >/dev/null 2>&1
+    "${wine[@]}" wineboot --init >/dev/null 2>&1 || true
     wineserver --wait
 fi
 public_documents="$WINEPREFIX/drive_c/users/Public/Documents"
 rm -rf "$public_documents/Veskon"
+# An installer makes the settings folder; the products write their files into it.
+mkdir -p "$public_documents/Veskon/Settings"
 
 vst3_windows="$windows/tests/windows/veskon_vst3_check.exe"
 vst3_linux="$linux/tests/windows/veskon_vst3_check"
@@ -119,8 +121,8 @@ bundle_linux() { echo "$linux/$(echo "$1" | tr '[:upper:]' '[:lower:]')/$1_artef
 # Settings per product: the normalised values of its four parameters, then
 # a second set sent half-way through ("-" keeps what is there).
 declare -A settings tolerance layouts
-settings[Tarnvel]="0,1,0.4545,1;0,0,1,0.34 0,0,0,0.67;0,1,0.2,1 1,0,0.5,1;0,0,0.5,1"
-settings[Miradel]="0,1,0.4545,1;0,0,1,0 1,0,0.1,0;0,1,0.7,1 0,0,0,1;1,1,0.3,0"
+settings[Tarnvel]="0,1,0.4546,1;0,0,1,0.34 0,0,0,0.67;0,1,0.2,1 1,0,0.5,1;0,0,0.5,1"
+settings[Miradel]="0,1,0.4546,1;0,0,1,0 1,0,0.1,0;0,1,0.7,1 0,0,0,1;1,1,0.3,0"
 tolerance[Tarnvel]=0
 tolerance[Miradel]=1e-6
 layouts[Tarnvel]="1 2"
@@ -187,6 +189,17 @@ for product in Tarnvel Miradel; do
     "$vst3_linux" compare "$out/from-windows-on-windows.f32" "$out/from-windows-on-linux.f32" "${tolerance[$product]}" ||
         failed "$product: audio after loading a Windows state"
     cmp "$out/linux.state" "$out/windows.state" >/dev/null 2>&1 && failed "$product: the two states should hold different settings"
+
+    # The default preset, found in a subfolder of the product's presets folder
+    # under Windows' shared documents: the Linux state's element as a file.
+    presets="$public_documents/Veskon/Presets/$product/Factory"
+    mkdir -p "$presets"
+    grep -ao "<${product}_Preset [^>]*/>" "$out/linux.state" >"$presets/00 - INIT.vkp"
+    on_windows render "$(bundle_windows "$product")" 48000 2 - "$(windows_path "$out/from-preset.f32")" >"$out/preset-windows.txt"
+    sed 's/^/  default preset, /' "$out/preset-windows.txt"
+    [ "$(sed 's/^rendered://' "$out/preset-windows.txt")" = "$(sed -n 's/^loaded://p' "$out/loaded-windows.txt")" ] ||
+        failed "$product: the default preset in C:\\users\\Public\\Documents\\Veskon\\Presets was not applied"
+    rm -rf "$public_documents/Veskon/Presets"
 
     settings_file="$public_documents/Veskon/Settings/$product.vks"
     if [ -f "$settings_file" ]; then

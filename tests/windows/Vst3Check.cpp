@@ -448,7 +448,8 @@ public:
 #else
         const auto binary = bundlePath + "/Contents/x86_64-linux/" + stem (bundlePath) + ".so";
         handle = dlopen (binary.c_str(), RTLD_NOW | RTLD_LOCAL);
-        check (handle != nullptr, "cannot load " + binary + ": " + dlerror());
+        if (handle == nullptr)
+            fail ("cannot load " + binary + ": " + dlerror());
         const auto entry = (bool (*) (void*)) dlsym (handle, "ModuleEntry");
         check (entry != nullptr && entry (handle), "ModuleEntry failed");
         const auto getFactory = (IPluginFactory * (PLUGIN_API*) ()) dlsym (handle, "GetPluginFactory");
@@ -588,7 +589,10 @@ public:
         auto* stream = new MemoryStream (bytes);
         check (component->setState (stream) == kResultOk, "the component refused the state");
         stream->seek (0, IBStream::kIBSeekSet, nullptr);
-        check (controller->setComponentState (stream) == kResultOk, "the controller refused the state");
+        // JUCE's controller reads the values from the processor and answers
+        // kNotImplemented from the SDK's base class; hosts go on either way.
+        const auto read = controller->setComponentState (stream);
+        check (read == kResultOk || read == kNotImplemented, "the controller refused the state");
         stream->release();
     }
 
