@@ -101,7 +101,7 @@ mkdir -p "$public_documents/Veskon/Settings"
 vst3_windows="$windows/tests/windows/veskon_vst3_check.exe"
 vst3_linux="$linux/tests/windows/veskon_vst3_check"
 on_windows() { "${wine[@]}" "$vst3_windows" "$@" | tr -d '\r'; }
-on_linux() { xvfb-run -a "$vst3_linux" "$@"; }
+on_linux() { "$vst3_linux" "$@"; }
 windows_path() { winepath -w "$1" 2>/dev/null; }
 
 # -- 2. The cascade's block paths ---------------------------------------------
