@@ -38,7 +38,8 @@ fetch_debian_sources() {
     apt_options=(-o "Dir::Etc::SourceList=$apt_dir/sources.list" -o "Dir::Etc::SourceParts=/dev/null"
         -o "Dir::State::Lists=$apt_dir/lists" -o "Dir::Cache=$apt_dir/cache" -o "APT::Sandbox::User=root")
     apt-get "${apt_options[@]}" update -qq
-    (cd "$libraries/sources" && rm -rf ./*/ && apt-get "${apt_options[@]}" source -qq --only-source libpng1.6 libjpeg-turbo)
+    (cd "$libraries/sources" && rm -rf ./*/ && apt-get "${apt_options[@]}" source -qq --only-source libpng1.6 libjpeg-turbo) \
+        >"$libraries/sources.log" 2>&1 || { cat "$libraries/sources.log"; return 1; }
 }
 
 source_version() {
@@ -61,7 +62,7 @@ build_image_libraries() {
     # the products decode no JPEG on any hot path.
     local jpeg_source=("$libraries"/sources/libjpeg-turbo-*/)
     cmake -S "${jpeg_source[0]}" -B "$libraries/build-jpeg" "${common[@]}" \
-        -DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_TURBOJPEG=OFF -DWITH_SIMD=OFF >/dev/null
+        -DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_TURBOJPEG=OFF -DWITH_SIMD=OFF -Wno-dev >/dev/null
     cmake --build "$libraries/build-jpeg" --parallel "$jobs" --target install >/dev/null
     # JUCE reads libjpeg's internals (JPEG_INTERNALS), so jpegint.h goes beside jpeglib.h.
     install -m 644 "${jpeg_source[0]}/jpegint.h" "$prefix/include/"
