@@ -93,6 +93,10 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
     "${wine[@]}" wineboot --init >/dev/null 2>&1 || true
     wineserver --wait
 fi
+# One Wine server for the whole stage, rather than one started and stopped
+# around each of the many short runs below.
+wineserver --persistent
+trap 'wineserver --kill 2>/dev/null || true' EXIT
 public_documents="$WINEPREFIX/drive_c/users/Public/Documents"
 rm -rf "$public_documents/Veskon"
 # An installer makes the settings folder; the products write their files into it.
@@ -102,7 +106,9 @@ vst3_windows="$windows/tests/windows/veskon_vst3_check.exe"
 vst3_linux="$linux/tests/windows/veskon_vst3_check"
 on_windows() { "${wine[@]}" "$vst3_windows" "$@" | tr -d '\r'; }
 on_linux() { "$vst3_linux" "$@"; }
-windows_path() { winepath -w "$1" 2>/dev/null; }
+# Wine maps drive Z: to the root; spelled out here rather than asked of
+# winepath, which starts Wine once more for every path.
+windows_path() { echo "Z:${1//\//\\}"; }
 
 # -- 2. The cascade's block paths ---------------------------------------------
 
