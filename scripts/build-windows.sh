@@ -141,8 +141,9 @@ Installing
               are (audio through the Windows audio devices).
 
 Nothing else needs installing: the plug-ins use only DLLs that come with
-Windows. They keep their settings in the shared documents folder
-(C:\\Users\\Public\\Documents\\Veskon).
+Windows. They keep their settings in C:\\Users\\Public\\Documents\\Veskon\\Settings
+once that folder exists (create it), and apply a default preset named
+"00 - INIT.vkp" from any subfolder of ...\\Veskon\\Presets\\Miradel or ...\\Tarnvel.
 
 Built on Debian with MinGW-w64 GCC and JUCE 7.0.5; PNG and JPEG decoding from
 Debian's source packages $(tr '\n' ' ' <"$prefix/debian-source-versions.txt"| sed 's/ $//')
