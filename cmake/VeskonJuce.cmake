@@ -31,6 +31,11 @@ set(VESKON_JUCE_DEFINITIONS
     JUCE_FORCE_USE_LEGACY_PARAM_IDS=1
     JUCE_SILENCE_XCODE_15_LINKER_WARNING=1)
 
+if(WIN32)
+    find_package(PNG REQUIRED)
+    find_package(JPEG REQUIRED)
+endif()
+
 add_library(veskon_juce_headers INTERFACE)
 target_include_directories(veskon_juce_headers SYSTEM INTERFACE "${JUCE_MODULES_DIR}")
 target_compile_definitions(veskon_juce_headers INTERFACE
@@ -57,14 +62,27 @@ target_compile_options(veskon_warnings INTERFACE ${VESKON_WARNING_OPTIONS})
 add_library(veskon_strict_float INTERFACE)
 target_compile_options(veskon_strict_float INTERFACE -ffp-contract=off -fno-fast-math)
 
+if(MINGW)
+    # Windows' ABI keeps the stack 16-byte aligned, and GCC cannot realign it
+    # there, so an aligned 32- or 64-byte spill of an AVX register could fault:
+    # the assembler writes every aligned vector move as an unaligned one, which
+    # costs nothing on aligned data.
+    add_compile_options(-Wa,-muse-unaligned-vector-move)
+endif()
+
 # Links the JUCE module sources into `target` (compiled there) with our settings.
 function(veskon_link_juce_modules target visibility)
     foreach(module IN LISTS VESKON_JUCE_MODULES)
         target_link_libraries(${target} ${visibility} juce::${module})
     endforeach()
     target_link_libraries(${target} ${visibility} juce::juce_recommended_config_flags)
-    # Debian's JUCE decodes images with the system libpng and libjpeg.
-    target_link_libraries(${target} ${visibility} juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
+    # Debian's JUCE decodes images with the system libpng and libjpeg; a
+    # Windows build links static builds of the same (scripts/build-windows.sh).
+    if(WIN32)
+        target_link_libraries(${target} ${visibility} PNG::PNG JPEG::JPEG)
+    else()
+        target_link_libraries(${target} ${visibility} juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
+    endif()
     target_compile_definitions(${target} PUBLIC ${VESKON_JUCE_DEFINITIONS})
 endfunction()
 

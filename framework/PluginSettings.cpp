@@ -58,11 +58,16 @@ void PluginSettings::setDefaultFolders()
 {
     rootFolder = getSharedDocumentsFolder();
 
-    const auto makerFolder = rootFolder + "/" + "Veskon";
-    defaultSettingsFolder = makerFolder + "/Settings/";
-    defaultPresetsFolder = makerFolder + "/Presets/" + displayName + "/";
-    defaultSamplesFolder = makerFolder + "/Samples/" + displayName + "/";
-    defaultIrFilesFolder = makerFolder + "/IRs/" + displayName + "/";
+    // Each folder ends in the platform's separator, so that a file name is
+    // simply appended: "/" on Linux and macOS, a backslash on Windows, where
+    // the root is C:\Users\Public\Documents and the settings window shows
+    // these paths as they are.
+    const auto separator = juce::File::getSeparatorString();
+    const auto makerFolder = rootFolder + separator + "Veskon" + separator;
+    defaultSettingsFolder = makerFolder + "Settings" + separator;
+    defaultPresetsFolder = makerFolder + "Presets" + separator + displayName + separator;
+    defaultSamplesFolder = makerFolder + "Samples" + separator + displayName + separator;
+    defaultIrFilesFolder = makerFolder + "IRs" + separator + displayName + separator;
 
     settingsPath = defaultSettingsFolder;
     presetsPath = defaultPresetsFolder;

@@ -10,8 +10,10 @@ VK_AudioProcessor::VK_AudioProcessor (const ProductInfo& productInfo, const Buse
       masterBypass (std::make_unique<juce::AudioParameterBool> ("MBYP", "Master Bypass", false)),
       lastStateRestoreTime (juce::Time::getMillisecondCounter() - 0x80000000u)
 {
+    // The file name alone, split at the platform's own separator (a Windows
+    // path has no "/"), so that only the program's name counts.
     const auto hostFile = juce::File::getSpecialLocation (juce::File::hostApplicationPath);
-    hostIsReason = isReasonHostName (hostFile.getFullPathName().fromLastOccurrenceOf ("/", false, false));
+    hostIsReason = isReasonHostName (hostFile.getFileName());
 }
 
 VK_AudioProcessor::~VK_AudioProcessor() = default;

@@ -13,7 +13,12 @@ set(VESKON_VERSION "${PROJECT_VERSION}")
 # AAX category: EQ (0x0001) + Effect (0x2000).
 set(VESKON_AAX_CATEGORY ePlugInCategory_EQ ePlugInCategory_Effect)
 
-set(VESKON_PLUGIN_FORMATS VST3 LV2 Standalone)
+# LV2 is for Linux hosts; Windows gets VST3 and the standalone application.
+if(WIN32)
+    set(VESKON_PLUGIN_FORMATS VST3 Standalone)
+else()
+    set(VESKON_PLUGIN_FORMATS VST3 LV2 Standalone)
+endif()
 
 # AAX is built only on macOS, and only when the AAX SDK is given, e.g.
 #   cmake -B build -DVESKON_AAX_SDK_PATH=/path/to/aax-sdk
@@ -130,7 +135,7 @@ function(veskon_add_plugin target)
     # name, which no LV2 host accepts.
     target_compile_definitions(${target} PUBLIC
         JucePlugin_LV2URI="${lv2_uri}"
-        JUCE_ALSA=1
+        $<$<PLATFORM_ID:Linux>:JUCE_ALSA=1>
         JUCE_JACK=0)
 
     if(TARGET ${target}_LV2)

@@ -15,6 +15,15 @@ VESKON_PACKAGES=(
     clang-14 libclang-rt-14-dev
 )
 
+# The Windows build and its checks (scripts/build-windows.sh, scripts/test-windows.sh):
+# MinGW-w64 GCC with POSIX threads, its static zlib, dpkg-source for Debian's
+# libpng and libjpeg sources, zip for the package, and Wine to run the checks.
+VESKON_WINDOWS_PACKAGES=(
+    g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
+    libz-mingw-w64-dev dpkg-dev zip
+    wine wine64
+)
+
 veskon_install_packages() {
     local missing=()
     local package

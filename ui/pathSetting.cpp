@@ -60,7 +60,8 @@ void pathSetting::setFolderChooser (FolderChooser chooser)
 juce::String pathSetting::asFolderPath (const juce::File& folder)
 {
     const auto path = folder.getFullPathName();
-    return path.endsWithChar ('/') ? path : path + "/";
+    const auto separator = juce::File::getSeparatorChar();
+    return path.endsWithChar (separator) ? path : path + separator;
 }
 
 void pathSetting::buttonClicked (juce::Button* button)

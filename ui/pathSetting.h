@@ -28,7 +28,7 @@ public:
     /** Replaces the system's folder chooser (tests use their own). */
     void setFolderChooser (FolderChooser chooser);
 
-    /** `folder`'s full path, ending in exactly one "/". */
+    /** `folder`'s full path, ending in exactly one separator ("/", a backslash on Windows). */
     static juce::String asFolderPath (const juce::File& folder);
 
     juce::String currentPath;
