@@ -547,6 +547,10 @@ public:
         }
 
         controller->setComponentHandler (handler);
+
+        // As a DAW does once a plug-in is made: the controller learns what the
+        // processor starts with (a default preset, say) from the component's state.
+        loadControllerState (saveState());
     }
 
     ~Instance()
@@ -588,7 +592,13 @@ public:
     {
         auto* stream = new MemoryStream (bytes);
         check (component->setState (stream) == kResultOk, "the component refused the state");
-        stream->seek (0, IBStream::kIBSeekSet, nullptr);
+        stream->release();
+        loadControllerState (bytes);
+    }
+
+    void loadControllerState (const std::vector<char>& bytes)
+    {
+        auto* stream = new MemoryStream (bytes);
         // JUCE's controller reads the values from the processor and answers
         // kNotImplemented from the SDK's base class; hosts go on either way.
         const auto read = controller->setComponentState (stream);
