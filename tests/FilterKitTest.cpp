@@ -16,8 +16,8 @@ using Complex = std::complex<double>;
 using testing_support::measureGainDb;
 constexpr double pi = 3.141592653589793238462643383279502884;
 
-using ButterworthHighPass = Dsp::SmoothedFilterDesign<Dsp::Butterworth::Design::HighPass<4>, 1, Dsp::DirectFormII>;
-using BesselHighPass = Dsp::SmoothedFilterDesign<Dsp::Bessel::Design::HighPass<4>, 1, Dsp::DirectFormII>;
+using ButterworthHighPass = Dsp::SmoothedFilterDesign<Dsp::Butterworth::Design::HighPass<4>, 1, Dsp::DirectFormI>;
+using BesselHighPass = Dsp::SmoothedFilterDesign<Dsp::Bessel::Design::HighPass<4>, 1, Dsp::DirectFormI>;
 
 Dsp::Params makeParams (double sampleRate, double order, double cutoff)
 {
@@ -272,18 +272,37 @@ TEST_F (Glide, MovesAllValuesLinearlyOver1024ProcessedSamples)
     EXPECT_EQ (design.getParams()[0], 96000.0);
 }
 
-TEST_F (Glide, OrderTwoToFourPassesThroughThree)
+TEST_F (Glide, OrderChangeCrossfadesTheTwoOrdersWithoutPassingThroughThree)
 {
     design.setParams (makeParams (48000.0, 4.0, 100.0));
-    run (511);
-    EXPECT_EQ ((int) design.getParams()[1], 2);
-    EXPECT_EQ (design.getNumStages(), 1);
-    run (1);
-    EXPECT_EQ ((int) design.getParams()[1], 3);
-    EXPECT_EQ (design.getNumStages(), 2) << "order 3: one pair and one real pole";
     run (512);
-    EXPECT_EQ ((int) design.getParams()[1], 4);
-    EXPECT_EQ (design.getNumStages(), 2);
+    EXPECT_DOUBLE_EQ (design.getParams()[1], 3.0) << "the order value still glides";
+    EXPECT_TRUE (design.isCrossfading());
+    EXPECT_EQ (design.getNumStages(), 1) << "the order-2 cascade, faded out";
+    run (511);
+    EXPECT_TRUE (design.isCrossfading());
+    run (1);
+    EXPECT_FALSE (design.isCrossfading());
+    EXPECT_EQ (design.getParams()[1], 4.0);
+    EXPECT_EQ (design.getNumStages(), 2) << "order 4: two pairs";
+}
+
+TEST_F (Glide, OrderChangeTurnedBackMidWayFadesBackFromWhereItIs)
+{
+    // Half-way to order 4 (mix 0.5), back to 2: the fade returns over a fresh
+    // 1024 samples, and at its end the order-2 cascade alone runs on.
+    design.setParams (makeParams (48000.0, 4.0, 100.0));
+    run (512);
+    design.setParams (makeParams (48000.0, 2.0, 100.0));
+    run (512);
+    EXPECT_DOUBLE_EQ (design.getParams()[1], 2.5);
+    EXPECT_TRUE (design.isCrossfading());
+    run (512);
+    EXPECT_FALSE (design.isCrossfading());
+    EXPECT_EQ (design.getNumStages(), 1);
+
+    // Order 2 at 100 Hz again, from what the section remembers: the response is the closed form's.
+    EXPECT_NEAR (measureGainDb (processWith (design), 48000.0, 100.0), expectedButterworthDb (2, 48000.0, 100.0, 100.0), 0.02);
 }
 
 TEST_F (Glide, NewSetMidGlideRestartsFromTheValuesReached)
@@ -337,12 +356,63 @@ class GlideAgainstPlainRedesign : public ::testing::TestWithParam<GlideCase>
 {
 };
 
+/** A cascade worked out plainly for one sample at a time: the sections from
+    tan and the poles by the textbook bilinear formulas, run in direct form I. */
+class PlainCascade
+{
+public:
+    PlainCascade (bool besselToUse, int orderToUse)
+        : bessel (besselToUse),
+          order (orderToUse)
+    {
+    }
+
+    double process (double input, double rate, double cutoff)
+    {
+        const auto& prototype = bessel ? Dsp::Bessel::prototype (order) : Dsp::Butterworth::prototype (order);
+        const double w = std::tan (pi * std::min (cutoff, 0.49 * rate) / rate);
+        double value = input;
+        int stage = 0;
+
+        const auto runStage = [&] (double b0, double b1, double b2, double a1, double a2)
+        {
+            const double y = b0 * value + b1 * x1[stage] + b2 * x2[stage] - a1 * y1[stage] - a2 * y2[stage];
+            x2[stage] = x1[stage];
+            x1[stage] = value;
+            y2[stage] = y1[stage];
+            y1[stage] = y;
+            value = y;
+            ++stage;
+        };
+
+        for (int pair = 0; pair < prototype.numPairs; ++pair)
+        {
+            const auto p = prototype.pairPoles[(size_t) pair];
+            const double m = std::norm (p), a0 = w * w - 2.0 * p.real() * w + m;
+            runStage (m / a0, -2.0 * m / a0, m / a0, (2.0 * w * w - 2.0 * m) / a0, (w * w + 2.0 * p.real() * w + m) / a0);
+        }
+        if (prototype.hasRealPole)
+        {
+            const double p = prototype.realPole;
+            runStage (-p / (w - p), p / (w - p), 0.0, (w + p) / (w - p), 0.0);
+        }
+
+        return value;
+    }
+
+private:
+    bool bessel;
+    int order;
+    double x1[2] {}, x2[2] {}, y1[2] {}, y2[2] {};
+};
+
 TEST_P (GlideAgainstPlainRedesign, EverySampleFiltersWithItsOwnDesign)
 {
-    // The glide worked out plainly: at each sample the values move 1/1024 of
-    // the way, the sections come from tan and the poles by the textbook
-    // bilinear formulas, and direct form II runs them. The design under test
-    // must give the same output, whichever way it gets its designs.
+    // The glide worked out plainly: at each sample rate and cutoff move 1/1024
+    // of the way and PlainCascade runs that sample's design. A change of order
+    // runs the cascades of both orders (here both from silence) and crossfades
+    // them by 3p^2 - 2p^3 of the way p. The design under test must give the
+    // same output, whichever way it gets its designs.
     const auto c = GetParam();
     ButterworthHighPass butterworth (1024);
     BesselHighPass bessel (1024);
@@ -365,37 +435,19 @@ TEST_P (GlideAgainstPlainRedesign, EverySampleFiltersWithItsOwnDesign)
             butterworth.process (100, channels);
     }
 
-    double v1[2] {}, v2[2] {};
+    PlainCascade from (c.bessel, (int) c.from[1]), to (c.bessel, (int) c.to[1]);
+
     for (size_t n = 0; n < input.size(); ++n)
     {
         const double position = std::min (1.0, (double) (n + 1) / 1024.0);
         const double rate = c.from[0] + position * (c.to[0] - c.from[0]);
-        const int order = (int) (c.from[1] + position * (c.to[1] - c.from[1]));
         const double cutoff = c.from[2] + position * (c.to[2] - c.from[2]);
-        const auto& prototype = c.bessel ? Dsp::Bessel::prototype (order) : Dsp::Butterworth::prototype (order);
-        const double w = std::tan (pi * std::min (cutoff, 0.49 * rate) / rate);
 
-        double value = input[n];
-        int stage = 0;
-        const auto runStage = [&] (double b0, double b1, double b2, double a1, double a2)
+        double value = to.process (input[n], rate, cutoff);
+        if (c.from[1] != c.to[1] && position < 1.0)
         {
-            const double x = value - a1 * v1[stage] - a2 * v2[stage];
-            value = b0 * x + b1 * v1[stage] + b2 * v2[stage];
-            v2[stage] = v1[stage];
-            v1[stage] = x;
-            ++stage;
-        };
-
-        for (int pair = 0; pair < prototype.numPairs; ++pair)
-        {
-            const auto p = prototype.pairPoles[(size_t) pair];
-            const double m = std::norm (p), a0 = w * w - 2.0 * p.real() * w + m;
-            runStage (m / a0, -2.0 * m / a0, m / a0, (2.0 * w * w - 2.0 * m) / a0, (w * w + 2.0 * p.real() * w + m) / a0);
-        }
-        if (prototype.hasRealPole)
-        {
-            const double p = prototype.realPole;
-            runStage (-p / (w - p), p / (w - p), 0.0, (w + p) / (w - p), 0.0);
+            const double weight = position * position * (3.0 - 2.0 * position);
+            value = (1.0 - weight) * from.process (input[n], rate, cutoff) + weight * value;
         }
 
         ASSERT_NEAR (output[n], (float) value, 2.0e-6f) << "sample " << n;
