@@ -226,7 +226,7 @@ void miradelSectionLimit (benchmark::State& state)
     Dsp::Cascade cascade;
     Dsp::designHighPass (Dsp::Butterworth::prototype (2), sampleRate, cutoffHz, cascade);
     const auto coefficients = cascade.stages[0];
-    Dsp::DirectFormI section;
+    Dsp::GlideSection section;
 
     runBlocks (state, 1, [&] (juce::AudioBuffer<float>& buffer)
                {

@@ -62,7 +62,9 @@ void continueSections (const std::array<StateType, Size>& from, int numFrom, std
     order and cutoff linearly from the values in effect to the new ones over
     the next `transitionSamples` processed samples, redesigning at every
     sample; a set during a glide starts a fresh glide from the values reached.
-    The filter memory is never cleared by a set.
+    The filter memory is never cleared by a set. While the normalised cutoff
+    falls, the sections run in direct form II, otherwise in direct form I
+    (StateType says why), each move between the two keeping the response.
 
     An order is not glided through the orders between: the cascades of the old
     and the new order both run, each redesigned at every sample with the
@@ -107,6 +109,7 @@ public:
 
         glideStartParams = currentParams;
         remainingSamples = transitionSamples;
+        cutoffFalls = normalisedCutoff (newParams) < normalisedCutoff (currentParams);
         aimCrossfadeAt (newOrder);
     }
 
@@ -130,6 +133,7 @@ public:
         for (size_t channel = 0; channel < (size_t) Channels; ++channel)
             continueSections (other.state[channel], other.cascade.numStages, state[channel], cascade.numStages);
 
+        polesFirst = false;
         // A fade still to come in this design starts from the memory just taken.
         incomingNeedsHistory = isCrossfading();
     }
@@ -146,7 +150,11 @@ public:
             for (size_t channel = 0; channel < (size_t) Channels; ++channel)
                 continueSections (state[channel], cascade.numStages, incomingState[channel], incomingCascade.numStages);
             incomingNeedsHistory = false;
+            incomingPolesFirst = false;
         }
+
+        if (remainingSamples > 0)
+            runGlideInForm (cutoffFalls);
 
         // While gliding, the designs of a run of samples come first, then the
         // filter runs through them: the redesigns do not depend on each other,
@@ -164,7 +172,10 @@ public:
             sample += count;
 
             if (remainingSamples == 0)
+            {
+                runGlideInForm (false);
                 finishCrossfade();
+            }
         }
 
         if (sample < numSamples)
@@ -227,6 +238,45 @@ private:
         return value >= 1.0 && value < (double) (DesignClass::maxOrder + 1) ? (int) value : 0;
     }
 
+    /** The cutoff over the rate, held below Nyquist as designHighPass holds it. */
+    static double normalisedCutoff (const Params& params) noexcept
+    {
+        const double rate = params[0], cutoff = params[2];
+        return rate > 0.0 ? std::min (cutoff, 0.49 * rate) / rate : 0.0;
+    }
+
+    /** Puts the memories of the cascades in direct form II (`polesFirstWanted`)
+        or I, for the designs of the last sample processed. */
+    void runGlideInForm (bool polesFirstWanted) noexcept
+    {
+        switchForm (state, cascade, polesFirst, polesFirstWanted);
+        if (isCrossfading())
+            switchForm (incomingState, incomingCascade, incomingPolesFirst, polesFirstWanted);
+    }
+
+    static void switchForm (std::array<StageStates, Channels>& memory, const Cascade& design, bool& inPolesFirst, bool polesFirstWanted) noexcept
+    {
+        if (inPolesFirst == polesFirstWanted)
+            return;
+
+        if (! polesFirstWanted)
+        {
+            for (auto& channelState : memory)
+                for (int stage = 0; stage < design.numStages; ++stage)
+                    channelState[(size_t) stage].leavePolesFirst (design.stages[(size_t) stage]);
+            inPolesFirst = false;
+            return;
+        }
+
+        bool entered = true;
+        for (auto& channelState : memory)
+            for (int stage = 0; stage < design.numStages; ++stage)
+                entered = entered && channelState[(size_t) stage].enterPolesFirst (design.stages[(size_t) stage]);
+
+        // All or none: a section that cannot, keeps the whole cascade in form I.
+        inPolesFirst = entered;
+    }
+
     /** Where the glide that a set just started takes the crossfade. */
     void aimCrossfadeAt (int newOrder) noexcept
     {
@@ -266,6 +316,7 @@ private:
 
     void promoteIncoming() noexcept
     {
+        polesFirst = incomingPolesFirst;
         order = incomingOrder;
         cascade = incomingCascade;
         state = incomingState;
@@ -483,7 +534,7 @@ private:
         for (int i = 0; i < count; ++i)
             input[(size_t) i] = (double) samples[i];
 
-        runCascade (input, output, count, state[channel], glideDesigns);
+        runCascade (input, output, count, state[channel], glideDesigns, polesFirst);
 
         if (! isCrossfading())
         {
@@ -493,14 +544,23 @@ private:
         }
 
         RunValues incoming;
-        runCascade (input, incoming, count, incomingState[channel], incomingDesigns);
+        runCascade (input, incoming, count, incomingState[channel], incomingDesigns, incomingPolesFirst);
 
         for (int i = 0; i < count; ++i)
             samples[i] = (Sample) crossfade (output[(size_t) i], incoming[(size_t) i], crossfadeWeight (runMix[(size_t) i]));
     }
 
+    static void runCascade (const RunValues& input, RunValues& output, int count, StageStates& stageStates, const RunDesigns& designs, bool inPolesFirst) noexcept
+    {
+        if (inPolesFirst)
+            runCascadeInForm<true> (input, output, count, stageStates, designs);
+        else
+            runCascadeInForm<false> (input, output, count, stageStates, designs);
+    }
+
     /** The states in locals for the run, as in processSteady. */
-    static void runCascade (const RunValues& input, RunValues& output, int count, StageStates& stageStates, const RunDesigns& designs) noexcept
+    template <bool PolesFirst>
+    static void runCascadeInForm (const RunValues& input, RunValues& output, int count, StageStates& stageStates, const RunDesigns& designs) noexcept
     {
         auto states = stageStates;
 
@@ -510,8 +570,15 @@ private:
 
 #pragma GCC unroll 4
             for (int stage = 0; stage < Cascade::maxStages; ++stage)
+            {
                 if (stage < designs.numStages[(size_t) i])
-                    value = states[(size_t) stage].process (value, designs.get (stage, (size_t) i));
+                {
+                    if constexpr (PolesFirst)
+                        value = states[(size_t) stage].processPolesFirst (value, designs.get (stage, (size_t) i));
+                    else
+                        value = states[(size_t) stage].process (value, designs.get (stage, (size_t) i));
+                }
+            }
 
             output[(size_t) i] = value;
         }
@@ -530,6 +597,8 @@ private:
     const double inverseTransitionSamples;
     int remainingSamples = 0;
     bool hasParams = false;
+    /** The glide under way lowers the normalised cutoff: its sections run in direct form II. */
+    bool cutoffFalls = false;
     Params currentParams, targetParams, glideStartParams;
 
     /** The cascade in effect, of `order` (0 before any valid set: the audio passes). */
@@ -537,6 +606,8 @@ private:
     Cascade cascade;
     RunDesigns glideDesigns;
     std::array<StageStates, Channels> state {};
+    /** Whether `state` (and `incomingState`) is in direct form II. */
+    bool polesFirst = false, incomingPolesFirst = false;
 
     /** While crossfading: the cascade faded to, and the share of its output
         (glided from mixStart to mixTarget, before crossfadeWeight). */

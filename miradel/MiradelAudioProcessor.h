@@ -27,8 +27,8 @@ public:
 
     static constexpr int transitionSamples = 1024;
 
-    using ButterworthDesign = Dsp::SmoothedFilterDesign<Dsp::Butterworth::Design::HighPass<4>, 1, Dsp::DirectFormI>;
-    using BesselDesign = Dsp::SmoothedFilterDesign<Dsp::Bessel::Design::HighPass<4>, 1, Dsp::DirectFormI>;
+    using ButterworthDesign = Dsp::SmoothedFilterDesign<Dsp::Butterworth::Design::HighPass<4>, 1, Dsp::GlideSection>;
+    using BesselDesign = Dsp::SmoothedFilterDesign<Dsp::Bessel::Design::HighPass<4>, 1, Dsp::GlideSection>;
 
     const ButterworthDesign& getButterworthDesign() const noexcept { return butterworthDesign; }
     const BesselDesign& getBesselDesign() const noexcept { return besselDesign; }

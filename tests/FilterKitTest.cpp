@@ -16,8 +16,8 @@ using Complex = std::complex<double>;
 using testing_support::measureGainDb;
 constexpr double pi = 3.141592653589793238462643383279502884;
 
-using ButterworthHighPass = Dsp::SmoothedFilterDesign<Dsp::Butterworth::Design::HighPass<4>, 1, Dsp::DirectFormI>;
-using BesselHighPass = Dsp::SmoothedFilterDesign<Dsp::Bessel::Design::HighPass<4>, 1, Dsp::DirectFormI>;
+using ButterworthHighPass = Dsp::SmoothedFilterDesign<Dsp::Butterworth::Design::HighPass<4>, 1, Dsp::GlideSection>;
+using BesselHighPass = Dsp::SmoothedFilterDesign<Dsp::Bessel::Design::HighPass<4>, 1, Dsp::GlideSection>;
 
 Dsp::Params makeParams (double sampleRate, double order, double cutoff)
 {
@@ -357,13 +357,15 @@ class GlideAgainstPlainRedesign : public ::testing::TestWithParam<GlideCase>
 };
 
 /** A cascade worked out plainly for one sample at a time: the sections from
-    tan and the poles by the textbook bilinear formulas, run in direct form I. */
+    tan and the poles by the textbook bilinear formulas, run in direct form I
+    or, from the start, in direct form II. */
 class PlainCascade
 {
 public:
-    PlainCascade (bool besselToUse, int orderToUse)
+    PlainCascade (bool besselToUse, int orderToUse, bool formTwoToUse)
         : bessel (besselToUse),
-          order (orderToUse)
+          order (orderToUse),
+          formTwo (formTwoToUse)
     {
     }
 
@@ -376,12 +378,23 @@ public:
 
         const auto runStage = [&] (double b0, double b1, double b2, double a1, double a2)
         {
-            const double y = b0 * value + b1 * x1[stage] + b2 * x2[stage] - a1 * y1[stage] - a2 * y2[stage];
-            x2[stage] = x1[stage];
-            x1[stage] = value;
-            y2[stage] = y1[stage];
-            y1[stage] = y;
-            value = y;
+            if (formTwo)
+            {
+                // x1 and x2 hold the poles' output here.
+                const double poles = value - a1 * x1[stage] - a2 * x2[stage];
+                value = b0 * poles + b1 * x1[stage] + b2 * x2[stage];
+                x2[stage] = x1[stage];
+                x1[stage] = poles;
+            }
+            else
+            {
+                const double y = b0 * value + b1 * x1[stage] + b2 * x2[stage] - a1 * y1[stage] - a2 * y2[stage];
+                x2[stage] = x1[stage];
+                x1[stage] = value;
+                y2[stage] = y1[stage];
+                y1[stage] = y;
+                value = y;
+            }
             ++stage;
         };
 
@@ -403,6 +416,7 @@ public:
 private:
     bool bessel;
     int order;
+    bool formTwo;
     double x1[2] {}, x2[2] {}, y1[2] {}, y2[2] {};
 };
 
@@ -411,8 +425,10 @@ TEST_P (GlideAgainstPlainRedesign, EverySampleFiltersWithItsOwnDesign)
     // The glide worked out plainly: at each sample rate and cutoff move 1/1024
     // of the way and PlainCascade runs that sample's design. A change of order
     // runs the cascades of both orders (here both from silence) and crossfades
-    // them by 3p^2 - 2p^3 of the way p. The design under test must give the
-    // same output, whichever way it gets its designs.
+    // them by 3p^2 - 2p^3 of the way p. Where the cutoff over the rate falls,
+    // the sections run in direct form II: from silence, with the exact moves
+    // between the forms, as if in form II throughout. The design under test
+    // must give the same output, whichever way it gets its designs.
     const auto c = GetParam();
     ButterworthHighPass butterworth (1024);
     BesselHighPass bessel (1024);
@@ -435,7 +451,8 @@ TEST_P (GlideAgainstPlainRedesign, EverySampleFiltersWithItsOwnDesign)
             butterworth.process (100, channels);
     }
 
-    PlainCascade from (c.bessel, (int) c.from[1]), to (c.bessel, (int) c.to[1]);
+    const bool falls = c.to[2] / c.to[0] < c.from[2] / c.from[0];
+    PlainCascade from (c.bessel, (int) c.from[1], falls), to (c.bessel, (int) c.to[1], falls);
 
     for (size_t n = 0; n < input.size(); ++n)
     {
