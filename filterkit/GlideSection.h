@@ -33,20 +33,9 @@ public:
         return std::isfinite (x1) && std::isfinite (x2) && std::isfinite (y1) && std::isfinite (y2) && std::isfinite (w1) && std::isfinite (w2);
     }
 
-    /** The last two inputs and outputs, newest first (in form II, the outputs
-        that form I would need to go on alike). */
+    /** The last two inputs and outputs, newest first; read by the tests. */
     double getInput (int age) const noexcept { return age == 0 ? x1 : x2; }
     double getOutput (int age) const noexcept { return age == 0 ? y1 : y2; }
-
-    /** Takes the given recent inputs and outputs, newest first, as if the
-        section had produced them in form I. */
-    void setHistory (double newestInput, double olderInput, double newestOutput, double olderOutput) noexcept
-    {
-        x1 = newestInput;
-        x2 = olderInput;
-        y1 = newestOutput;
-        y2 = olderOutput;
-    }
 
     /** Direct form I. */
     double process (double input, const BiquadCoefficients& c) noexcept
@@ -61,8 +50,7 @@ public:
         return output;
     }
 
-    /** Direct form II; keeps the inputs and outputs too, which another
-        section may start from (continueSections). */
+    /** Direct form II; keeps the inputs and outputs too, for the move back. */
     double processPolesFirst (double input, const BiquadCoefficients& c) noexcept
     {
         const double w = input - c.a1 * w1 - c.a2 * w2;

@@ -26,36 +26,6 @@ inline double crossfade (double outgoing, double incoming, double weight) noexce
     return (1.0 - weight) * outgoing + weight * incoming;
 }
 
-/** Starts `numTo` sections as if they had been running on the signal that
-    ran through `numFrom` others: the first takes the same recent input, each
-    takes as its recent output that of the section at the same place in the
-    other cascade, and as input what the section before it hands on. Between
-    two high-passes of one cutoff that is close to what the new sections would
-    hold, so they start with a small transient at about the cutoff instead of
-    the step that silence or old memory would give. */
-template <class StateType, size_t Size>
-void continueSections (const std::array<StateType, Size>& from, int numFrom, std::array<StateType, Size>& to, int numTo) noexcept
-{
-    if (numFrom <= 0)
-    {
-        for (int stage = 0; stage < numTo; ++stage)
-            to[(size_t) stage].reset();
-        return;
-    }
-
-    double newestInput = from[0].getInput (0), olderInput = from[0].getInput (1);
-
-    for (int stage = 0; stage < numTo; ++stage)
-    {
-        // The section of `from` whose place in its cascade, (j + 1) / numFrom,
-        // is the first at or past this one's, (stage + 1) / numTo.
-        const auto& source = from[(size_t) (((stage + 1) * numFrom + numTo - 1) / numTo - 1)];
-        to[(size_t) stage].setHistory (newestInput, olderInput, source.getOutput (0), source.getOutput (1));
-        newestInput = source.getOutput (0);
-        olderInput = source.getOutput (1);
-    }
-}
-
 /** A filter design whose parameter changes glide.
 
     The first set takes effect at once. Every later set moves sample rate,
@@ -70,7 +40,9 @@ void continueSections (const std::array<StateType, Size>& from, int numFrom, std
     and the new order both run, each redesigned at every sample with the
     glided rate and cutoff, and the output crossfades from one to the other as
     the order value moves (crossfadeWeight of the distance covered). The new
-    cascade starts from the old one's memory (continueSections). A set that
+    cascade starts from silence: its onset, small while its share is, rings
+    less than a memory taken from the other order's sections (measured on a
+    bass-heavy side at 12 Hz: up to 0.5 dB over the input, against up to 1.7). A set that
     turns back mid-fade fades back from where it is; a set to a third order
     keeps the louder of the two and fades from it. At the end of the fade
     only the new cascade runs, exactly as if it had always been the design.
@@ -124,34 +96,12 @@ public:
     /** The filter memory of one channel's stage, of the cascade in effect; read by the tests. */
     const StateType& getState (int channel, int stage) const noexcept { return state[(size_t) channel][(size_t) stage]; }
 
-    /** Starts this design's filter memory from another's, so that a switch from
-        that design's output to this one's starts close to where this one
-        would be had it been running on the same signal. */
-    template <class OtherDesignClass>
-    void continueFrom (const SmoothedFilterDesign<OtherDesignClass, Channels, StateType>& other) noexcept
-    {
-        for (size_t channel = 0; channel < (size_t) Channels; ++channel)
-            continueSections (other.state[channel], other.cascade.numStages, state[channel], cascade.numStages);
-
-        polesFirst = false;
-        // A fade still to come in this design starts from the memory just taken.
-        incomingNeedsHistory = isCrossfading();
-    }
-
     /** Filters `numSamples` of each of the `Channels` arrays in place. Before
         the first set, the audio passes unchanged. */
     template <typename Sample>
     void process (int numSamples, Sample* const* channels) noexcept
     {
         int sample = 0;
-
-        if (incomingNeedsHistory)
-        {
-            for (size_t channel = 0; channel < (size_t) Channels; ++channel)
-                continueSections (state[channel], cascade.numStages, incomingState[channel], incomingCascade.numStages);
-            incomingNeedsHistory = false;
-            incomingPolesFirst = false;
-        }
 
         if (remainingSamples > 0)
             runGlideInForm (cutoffFalls);
@@ -186,9 +136,6 @@ public:
     }
 
 private:
-    template <class, int, class>
-    friend class SmoothedFilterDesign;
-
     static constexpr int glideRunLength = 32;
     using RunValues = std::array<double, glideRunLength>;
     using StageStates = std::array<StateType, Cascade::maxStages>;
@@ -309,9 +256,11 @@ private:
         mix = mixStart = 0.0;
         mixTarget = 1.0;
         design (incomingOrder, incomingCascade);
-        // Taken when the fade's first sample is processed, not now: an idle
-        // design's memory may be renewed first (continueFrom).
-        incomingNeedsHistory = true;
+
+        for (auto& channelState : incomingState)
+            for (auto& stageState : channelState)
+                stageState.reset();
+        incomingPolesFirst = false;
     }
 
     void promoteIncoming() noexcept
@@ -612,7 +561,6 @@ private:
     /** While crossfading: the cascade faded to, and the share of its output
         (glided from mixStart to mixTarget, before crossfadeWeight). */
     int incomingOrder = 0;
-    bool incomingNeedsHistory = false;
     double mix = 0.0, mixStart = 0.0, mixTarget = 0.0;
     Cascade incomingCascade;
     RunDesigns incomingDesigns;

@@ -142,11 +142,6 @@ void MiradelAudioProcessor::filterSide (float* side, int numSamples, bool butter
     // sample-by-sample share, so that turning back mid-way fades back from there.
     while (done < numSamples && besselShare != target)
     {
-        if (besselShare == 0)
-            besselDesign.continueFrom (butterworthDesign);
-        else if (besselShare == transitionSamples)
-            butterworthDesign.continueFrom (besselDesign);
-
         constexpr int runLength = 64;
         const int count = juce::jmin (runLength, numSamples - done, std::abs (target - besselShare));
         std::array<float, runLength> besselSide;

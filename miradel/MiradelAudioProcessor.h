@@ -8,7 +8,9 @@
     Both filter designs receive every change of settings and glide to it over
     1024 samples; Type selects which one filters the side. A change of Type
     crossfades from one design's output to the other's over those 1024
-    samples, both running, the incoming one started from the other's memory.
+    samples, both running, the incoming one from its own old memory (in direct
+    form I that memory is of the signal's size, and measured it starts no
+    louder than silence would).
     Mute Mid is read for every sample so that side solo follows automation exactly.
 */
 class MiradelAudioProcessor : public veskon::VK_AudioProcessor

@@ -482,6 +482,29 @@ INSTANTIATE_TEST_SUITE_P (Glide,
                                              GlideCase { "LowRate", false, makeParams (3000.0, 2.0, 300.0), makeParams (3000.0, 2.0, 1000.0) }),
                           glideCaseName);
 
+TEST (GlideSection, AFallingGlideFromASettledFilterGoesOnAsDirectFormTwoWould)
+{
+    // Settled in direct form I on noise, then the cutoff falls: the sections
+    // move to direct form II keeping their response, and back to form I at the
+    // end of the glide, so the output is that of a cascade that ran in form II
+    // all along.
+    ButterworthHighPass design (1024);
+    design.setParams (makeParams (48000.0, 4.0, 1000.0));
+    const auto input = testing_support::makeNoise (4000, 5);
+    auto output = input;
+    processWith (design) (output.data(), 2000);
+    design.setParams (makeParams (48000.0, 4.0, 47.0));
+    processWith (design) (output.data() + 2000, 2000);
+
+    PlainCascade reference (false, 4, true);
+    for (size_t n = 0; n < input.size(); ++n)
+    {
+        const double position = n < 2000 ? 0.0 : std::min (1.0, (double) (n - 1999) / 1024.0);
+        const double value = reference.process (input[n], 48000.0, 1000.0 + position * (47.0 - 1000.0));
+        ASSERT_NEAR (output[n], (float) value, 2.0e-6f) << "sample " << n;
+    }
+}
+
 TEST (Prewarp, IsTanWithinTwoUnitsInTheLastPlace)
 {
     for (int i = 0; i <= 20000; ++i)

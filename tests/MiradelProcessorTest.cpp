@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
-#include <iostream>
 #include <limits>
 #include <ostream>
 #include <string>
@@ -689,20 +688,16 @@ TEST_P (MiradelCutoffJump, NoJumpBetweenTwoStepsOvershootsTheInputByMoreThanOneD
             run.play (48, 0.4, 30.0, 0.3, 1000.0);
 
             const double overshootDb = testing_support::toDb (run.outputPeakFrom (jump) / run.inputPeak);
-            const auto name = juce::String (testing_support::stepCutoffsHz[from]) + " Hz -> " + juce::String (testing_support::stepCutoffsHz[to]) + " Hz";
             if (overshootDb > 1.0)
                 ++overshooting;
             if (overshootDb > worstDb)
             {
                 worstDb = overshootDb;
-                worst = name.toStdString();
+                worst = std::to_string (testing_support::stepCutoffsHz[from]) + " Hz -> " + std::to_string (testing_support::stepCutoffsHz[to]) + " Hz";
             }
-            if (from == 0 && to == 11)
-                std::cout << "[ info ] " << c.name << " 12 Hz -> 1 kHz: output peak " << run.outputPeakFrom (jump) << " for an input peak of " << run.inputPeak << "\n";
         }
     }
 
-    std::cout << "[ info ] " << c.name << " worst jump " << worst << ": " << worstDb << " dB over the input\n";
     EXPECT_EQ (overshooting, 0) << "worst: " << worst << " at " << worstDb << " dB over the input peak";
 }
 
@@ -789,11 +784,44 @@ TEST_P (MiradelCharacterChange, LeavesNoBroadbandBurstAboveTheSteadyState)
     const auto broadband = broadbandPart (run.left, MiradelChangeRun::sampleRate);
     const double steady = peakOf (broadband, change - 16384, change);
     const double around = peakOf (broadband, change, broadband.size());
-    std::cout << "[ info ] " << c.name << ": broadband peak " << testing_support::toDb (steady) << " dBFS steady, "
-              << testing_support::toDb (around) << " dBFS around the change\n";
 
     EXPECT_LE (around - steady, std::pow (10.0, -60.0 / 20.0))
         << testing_support::toDb (around) << " dBFS around the change, " << testing_support::toDb (steady) << " dBFS steady";
+}
+
+TEST_P (MiradelCharacterChange, OvershootsTheInputByNoMoreThanOneDecibelAtAnyCutoff)
+{
+    // The bass-heavy side of the cutoff jumps: at a low cutoff the incoming
+    // design lets most of it through, and how it starts shows as a thump. It
+    // last ran half a second earlier, on a louder bass, so what it remembers
+    // is of another signal and level.
+    const auto c = GetParam();
+    double worstDb = -100.0;
+    double worstCutoff = 0.0;
+
+    for (size_t step = 0; step < testing_support::stepCutoffsHz.size(); ++step)
+    {
+        MiradelChangeRun run (c.typeAfter, frequencyValueOfStep (step), c.slopeAfter);
+        run.play (48, 0.9, 30.0, 0.0, 0.0);
+        run.set (c.typeBefore, frequencyValueOfStep (step), c.slopeBefore);
+        run.play (48, 0.4, 30.0, 0.3, 1000.0);
+        const auto before = run.left.size();
+        run.inputPeak = 0.0f;
+        run.play (48, 0.4, 30.0, 0.3, 1000.0);
+        ASSERT_LE (run.outputPeakFrom (before), run.inputPeak) << "settled before the change";
+        const auto change = run.left.size();
+        run.set (c.typeAfter, frequencyValueOfStep (step), c.slopeAfter);
+        run.play (48, 0.4, 30.0, 0.3, 1000.0);
+
+        const double overshootDb = testing_support::toDb (run.outputPeakFrom (change) / run.inputPeak);
+        if (overshootDb > worstDb)
+        {
+            worstDb = overshootDb;
+            worstCutoff = testing_support::stepCutoffsHz[step];
+        }
+    }
+
+    EXPECT_LE (worstDb, 1.0) << "at " << worstCutoff << " Hz";
 }
 
 INSTANTIATE_TEST_SUITE_P (Miradel,
