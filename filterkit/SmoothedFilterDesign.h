@@ -42,10 +42,11 @@ inline double crossfade (double outgoing, double incoming, double weight) noexce
     the order value moves (crossfadeWeight of the distance covered). The new
     cascade starts from silence: its onset, small while its share is, rings
     less than a memory taken from the other order's sections (measured on a
-    bass-heavy side at 12 Hz: up to 0.5 dB over the input, against up to 1.7). A set that
-    turns back mid-fade fades back from where it is; a set to a third order
-    keeps the louder of the two and fades from it. At the end of the fade
-    only the new cascade runs, exactly as if it had always been the design.
+    bass-heavy side at 12 Hz: up to 0.5 dB over the input, against up to
+    1.7). A set that turns back mid-fade fades back from where it is; a set to
+    a third order keeps the louder of the two and fades from it. At the end of
+    the fade only the new cascade runs, exactly as if it had always been the
+    design.
 
     Nothing here allocates; the prototype poles are derived once per order.
 */
