@@ -23,6 +23,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace
@@ -90,7 +91,16 @@ void tarnvel (benchmark::State& state, CascadeInstructionSet instructionSet, int
                { processor.processBlock (buffer, midi); });
 }
 
-void miradel (benchmark::State& state, int order, int type, bool gliding)
+/** What changes while Miradel's figure is taken. */
+enum class MiradelChange
+{
+    none,
+    cutoff, // a new cutoff every block: every sample glides
+    type,   // Type flips every other block: every sample is in a 1024-sample crossfade of the two designs
+    slope   // Slope flips every other block: every sample is in a crossfade of the two orders
+};
+
+void miradel (benchmark::State& state, int order, int type, MiradelChange change)
 {
     MiradelAudioProcessor processor;
     processor.prepareToPlay (sampleRate, blockSize);
@@ -104,14 +114,22 @@ void miradel (benchmark::State& state, int order, int type, bool gliding)
     for (int block = 0; block < 4; ++block)
         processor.processBlock (settle, midi);
 
-    // Gliding: a new cutoff for every block, so every sample is a glide sample.
-    const auto changeCutoff = [&] (int block)
-    { processor.frequencyParameter->setValue ((float) (5 + block % 2) / 11.0f); };
+    const auto changeSetting = [&] (int block)
+    {
+        if (change == MiradelChange::cutoff)
+            processor.frequencyParameter->setValue ((float) (5 + block % 2) / 11.0f);
+        else if (block % 2 == 0)
+        {
+            // Every other block, so that each 1024-sample crossfade ends as the next begins.
+            auto* const parameter = change == MiradelChange::type ? processor.typeParameter : processor.slopeParameter;
+            parameter->setValue (parameter->getValue() < 0.5f ? 1.0f : 0.0f);
+        }
+    };
 
     runBlocks (
         state, 2, [&] (auto& buffer)
         { processor.processBlock (buffer, midi); },
-        gliding ? std::function<void (int)> (changeCutoff) : std::function<void (int)>());
+        change != MiradelChange::none ? std::function<void (int)> (changeSetting) : std::function<void (int)>());
 }
 
 //==============================================================================
@@ -208,7 +226,7 @@ void miradelSectionLimit (benchmark::State& state)
     Dsp::Cascade cascade;
     Dsp::designHighPass (Dsp::Butterworth::prototype (2), sampleRate, cutoffHz, cascade);
     const auto coefficients = cascade.stages[0];
-    Dsp::DirectFormII section;
+    Dsp::GlideSection section;
 
     runBlocks (state, 1, [&] (juce::AudioBuffer<float>& buffer)
                {
@@ -299,9 +317,36 @@ std::string tarnvelName (CascadeInstructionSet instructionSet, int numChannels, 
     return std::string ("Tarnvel/") + layoutName (numChannels) + "/" + characterName (type) + "/slope:" + std::to_string (slope) + "/" + veskon::nameOf (instructionSet);
 }
 
-std::string miradelName (int order, int type, bool gliding)
+const char* changeName (MiradelChange change)
 {
-    return std::string ("Miradel/stereo/order:") + std::to_string (order) + "/" + characterName (type) + (gliding ? "/gliding" : "/steady");
+    switch (change)
+    {
+        case MiradelChange::cutoff: return "/gliding";
+        case MiradelChange::type: return "/type-changing";
+        case MiradelChange::slope: return "/slope-changing";
+        default: return "/steady";
+    }
+}
+
+std::string miradelName (int order, int type, MiradelChange change)
+{
+    return std::string ("Miradel/stereo/order:") + std::to_string (order) + "/" + characterName (type) + changeName (change);
+}
+
+/** The figures taken: steady and gliding for every order and character, the
+    transitions for one character (the crossfades cost the same either way). */
+std::vector<std::tuple<int, int, MiradelChange>> miradelFigures()
+{
+    std::vector<std::tuple<int, int, MiradelChange>> figures;
+    for (int order : { 2, 4 })
+    {
+        for (int type : { 0, 1 })
+            for (auto change : { MiradelChange::none, MiradelChange::cutoff })
+                figures.emplace_back (order, type, change);
+        figures.emplace_back (order, 0, MiradelChange::type);
+        figures.emplace_back (order, 0, MiradelChange::slope);
+    }
+    return figures;
 }
 
 std::string peerName (const char* peer, int numChannels, int order)
@@ -312,7 +357,7 @@ std::string peerName (const char* peer, int numChannels, int order)
 const char* const svfPeer = "JUCE-SVF-TPT<double>";
 const char* const iirPeer = "JUCE-IIR<float>";
 const char* const tarnvelLimit = "Limit/Tarnvel-section/one-channel";
-const char* const miradelLimit = "Limit/Miradel-DF-II-section/one-channel";
+const char* const miradelLimit = "Limit/Miradel-DF-I-section/one-channel";
 const char* const sse2Bound = "Bound/Tarnvel-stereo-24dB-arithmetic/SSE2";
 const char* const avxBound = "Bound/Tarnvel-stereo-24dB-arithmetic/AVX";
 
@@ -333,10 +378,8 @@ void registerBenchmarks()
                 for (int slope = 1; slope <= 4; ++slope)
                     benchmark::RegisterBenchmark (tarnvelName (instructionSet, numChannels, type, slope).c_str(), tarnvel, instructionSet, numChannels, type, slope);
 
-    for (int order : { 2, 4 })
-        for (int type : { 0, 1 })
-            for (bool gliding : { false, true })
-                benchmark::RegisterBenchmark (miradelName (order, type, gliding).c_str(), miradel, order, type, gliding);
+    for (auto [order, type, change] : miradelFigures())
+        benchmark::RegisterBenchmark (miradelName (order, type, change).c_str(), miradel, order, type, change);
 
     for (int numChannels : { 2, 1 })
     {
@@ -390,7 +433,7 @@ public:
     void printSummary() const
     {
         std::printf ("\nSummary: CPU time per frame, fastest repetition (run with --benchmark_repetitions to steady it).\n");
-        std::printf ("Block path on this machine: %s. Limits: Tarnvel section %.2f ns/sample, Miradel DF-II section %.2f ns/sample.\n\n",
+        std::printf ("Block path on this machine: %s. Limits: Tarnvel section %.2f ns/sample, Miradel DF-I section %.2f ns/sample.\n\n",
                      veskon::nameOf (veskon::widestCascadeInstructionSet()),
                      figure (tarnvelLimit),
                      figure (miradelLimit));
@@ -403,25 +446,20 @@ public:
                     for (int slope = 1; slope <= 4; ++slope)
                         printRow (tarnvelName (instructionSet, numChannels, type, slope), tarnvelLimit, numChannels, 2 * slope);
 
-        for (int order : { 2, 4 })
-            for (int type : { 0, 1 })
-                for (bool gliding : { false, true })
-                    printRow (miradelName (order, type, gliding), miradelLimit, 2, order);
+        for (auto [order, type, change] : miradelFigures())
+            printRow (miradelName (order, type, change), miradelLimit, 2, order);
 
         std::printf ("\n%-46s %9s %9s\n", "Tarnvel stereo 24 dB work, no dependencies", "ns/frame", "x limit");
         for (const char* bound : { avxBound, sse2Bound })
             if (! std::isnan (figure (bound)))
                 std::printf ("%-46s %9.2f %9.2f\n", bound, figure (bound), figure (bound) / figure (tarnvelLimit));
 
-        std::printf ("\n%-46s %9s\n", "Miradel gliding", "x steady");
-        for (int order : { 2, 4 })
+        std::printf ("\n%-46s %9s\n", "Miradel changing", "x steady");
+        for (auto [order, type, change] : miradelFigures())
         {
-            for (int type : { 0, 1 })
-            {
-                const double ratio = figure (miradelName (order, type, true)) / figure (miradelName (order, type, false));
-                if (! std::isnan (ratio))
-                    std::printf ("%-46s %9.2f\n", miradelName (order, type, true).c_str(), ratio);
-            }
+            const double ratio = figure (miradelName (order, type, change)) / figure (miradelName (order, type, MiradelChange::none));
+            if (change != MiradelChange::none && ! std::isnan (ratio))
+                std::printf ("%-46s %9.2f\n", miradelName (order, type, change).c_str(), ratio);
         }
 
         std::printf ("\n%-46s %12s %12s %12s\n", "Per instance after prepare", "heap bytes", "work buffers", "object bytes");

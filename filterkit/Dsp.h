@@ -4,7 +4,7 @@
 // the smoothed design that Miradel runs on its side channel.
 
 #include "AnalogPrototype.h"
-#include "DirectFormII.h"
+#include "GlideSection.h"
 #include "HighPassDesign.h"
 #include "Params.h"
 #include "SmoothedFilterDesign.h"

@@ -2,6 +2,7 @@
 
 #include "MiradelAudioProcessorEditor.h"
 
+#include <array>
 #include <cmath>
 
 namespace
@@ -126,13 +127,49 @@ void MiradelAudioProcessor::processMidSide (float* left, float* right, int numSa
         mid[i] = muteMid < 1.0f ? (left[i] + right[i]) * 0.5f : 0.0f;
     }
 
-    float* sideChannel[] = { side };
-
-    if (butterworth)
-        butterworthDesign.process (numSamples, sideChannel);
-    else
-        besselDesign.process (numSamples, sideChannel);
+    filterSide (side, numSamples, butterworth);
 
     juce::FloatVectorOperations::add (left, mid, side, numSamples);
     juce::FloatVectorOperations::subtract (right, mid, side, numSamples);
+}
+
+void MiradelAudioProcessor::filterSide (float* side, int numSamples, bool butterworth) noexcept
+{
+    const int target = butterworth ? 0 : transitionSamples;
+    int done = 0;
+
+    // A change of Type: both designs run and the output crossfades, a
+    // sample-by-sample share, so that turning back mid-way fades back from there.
+    while (done < numSamples && besselShare != target)
+    {
+        constexpr int runLength = 64;
+        const int count = juce::jmin (runLength, numSamples - done, std::abs (target - besselShare));
+        std::array<float, runLength> besselSide;
+        std::copy (side + done, side + done + count, besselSide.begin());
+        float* butterworthChannel[] = { side + done };
+        float* besselChannel[] = { besselSide.data() };
+        butterworthDesign.process (count, butterworthChannel);
+        besselDesign.process (count, besselChannel);
+
+        const int step = target > besselShare ? 1 : -1;
+
+        for (int i = 0; i < count; ++i)
+        {
+            besselShare += step;
+            const double weight = Dsp::crossfadeWeight ((double) besselShare / (double) transitionSamples);
+            side[done + i] = (float) Dsp::crossfade ((double) side[done + i], (double) besselSide[(size_t) i], weight);
+        }
+
+        done += count;
+    }
+
+    if (done == numSamples)
+        return;
+
+    float* sideChannel[] = { side + done };
+
+    if (butterworth)
+        butterworthDesign.process (numSamples - done, sideChannel);
+    else
+        besselDesign.process (numSamples - done, sideChannel);
 }

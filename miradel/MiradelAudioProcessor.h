@@ -6,8 +6,12 @@
 /** Miradel: high-passes the side (L - R) of a stereo signal and leaves the mid alone.
 
     Both filter designs receive every change of settings and glide to it over
-    1024 samples; Type only selects which one filters the side. Mute Mid is
-    read for every sample so that side solo follows automation exactly.
+    1024 samples; Type selects which one filters the side. A change of Type
+    crossfades from one design's output to the other's over those 1024
+    samples, both running, the incoming one from its own old memory (in direct
+    form I that memory is of the signal's size, and measured it starts no
+    louder than silence would).
+    Mute Mid is read for every sample so that side solo follows automation exactly.
 */
 class MiradelAudioProcessor : public veskon::VK_AudioProcessor
 {
@@ -25,8 +29,8 @@ public:
 
     static constexpr int transitionSamples = 1024;
 
-    using ButterworthDesign = Dsp::SmoothedFilterDesign<Dsp::Butterworth::Design::HighPass<4>, 1, Dsp::DirectFormII>;
-    using BesselDesign = Dsp::SmoothedFilterDesign<Dsp::Bessel::Design::HighPass<4>, 1, Dsp::DirectFormII>;
+    using ButterworthDesign = Dsp::SmoothedFilterDesign<Dsp::Butterworth::Design::HighPass<4>, 1, Dsp::GlideSection>;
+    using BesselDesign = Dsp::SmoothedFilterDesign<Dsp::Bessel::Design::HighPass<4>, 1, Dsp::GlideSection>;
 
     const ButterworthDesign& getButterworthDesign() const noexcept { return butterworthDesign; }
     const BesselDesign& getBesselDesign() const noexcept { return besselDesign; }
@@ -41,11 +45,15 @@ private:
     void handSettingsToDesigns (double sampleRate, int order, float cutoffHz) noexcept;
     void handPendingSettingsToDesigns (double sampleRate) noexcept;
     void processMidSide (float* left, float* right, int numSamples, bool butterworth) noexcept;
+    void filterSide (float* side, int numSamples, bool butterworth) noexcept;
 
     Dsp::Params filterParams;
     BesselDesign besselDesign { transitionSamples };
     ButterworthDesign butterworthDesign { transitionSamples };
     juce::AudioBuffer<float> midBuffer, sideBuffer;
+    /** Where the Type crossfade stands: 0 is the Butterworth design alone,
+        transitionSamples the Bessel design alone. */
+    int besselShare = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MiradelAudioProcessor)
 };

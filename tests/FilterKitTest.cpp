@@ -16,8 +16,8 @@ using Complex = std::complex<double>;
 using testing_support::measureGainDb;
 constexpr double pi = 3.141592653589793238462643383279502884;
 
-using ButterworthHighPass = Dsp::SmoothedFilterDesign<Dsp::Butterworth::Design::HighPass<4>, 1, Dsp::DirectFormII>;
-using BesselHighPass = Dsp::SmoothedFilterDesign<Dsp::Bessel::Design::HighPass<4>, 1, Dsp::DirectFormII>;
+using ButterworthHighPass = Dsp::SmoothedFilterDesign<Dsp::Butterworth::Design::HighPass<4>, 1, Dsp::GlideSection>;
+using BesselHighPass = Dsp::SmoothedFilterDesign<Dsp::Bessel::Design::HighPass<4>, 1, Dsp::GlideSection>;
 
 Dsp::Params makeParams (double sampleRate, double order, double cutoff)
 {
@@ -272,18 +272,37 @@ TEST_F (Glide, MovesAllValuesLinearlyOver1024ProcessedSamples)
     EXPECT_EQ (design.getParams()[0], 96000.0);
 }
 
-TEST_F (Glide, OrderTwoToFourPassesThroughThree)
+TEST_F (Glide, OrderChangeCrossfadesTheTwoOrdersWithoutPassingThroughThree)
 {
     design.setParams (makeParams (48000.0, 4.0, 100.0));
-    run (511);
-    EXPECT_EQ ((int) design.getParams()[1], 2);
-    EXPECT_EQ (design.getNumStages(), 1);
-    run (1);
-    EXPECT_EQ ((int) design.getParams()[1], 3);
-    EXPECT_EQ (design.getNumStages(), 2) << "order 3: one pair and one real pole";
     run (512);
-    EXPECT_EQ ((int) design.getParams()[1], 4);
-    EXPECT_EQ (design.getNumStages(), 2);
+    EXPECT_DOUBLE_EQ (design.getParams()[1], 3.0) << "the order value still glides";
+    EXPECT_TRUE (design.isCrossfading());
+    EXPECT_EQ (design.getNumStages(), 1) << "the order-2 cascade, faded out";
+    run (511);
+    EXPECT_TRUE (design.isCrossfading());
+    run (1);
+    EXPECT_FALSE (design.isCrossfading());
+    EXPECT_EQ (design.getParams()[1], 4.0);
+    EXPECT_EQ (design.getNumStages(), 2) << "order 4: two pairs";
+}
+
+TEST_F (Glide, OrderChangeTurnedBackMidWayFadesBackFromWhereItIs)
+{
+    // Half-way to order 4 (mix 0.5), back to 2: the fade returns over a fresh
+    // 1024 samples, and at its end the order-2 cascade alone runs on.
+    design.setParams (makeParams (48000.0, 4.0, 100.0));
+    run (512);
+    design.setParams (makeParams (48000.0, 2.0, 100.0));
+    run (512);
+    EXPECT_DOUBLE_EQ (design.getParams()[1], 2.5);
+    EXPECT_TRUE (design.isCrossfading());
+    run (512);
+    EXPECT_FALSE (design.isCrossfading());
+    EXPECT_EQ (design.getNumStages(), 1);
+
+    // Order 2 at 100 Hz again, from what the section remembers: the response is the closed form's.
+    EXPECT_NEAR (measureGainDb (processWith (design), 48000.0, 100.0), expectedButterworthDb (2, 48000.0, 100.0, 100.0), 0.02);
 }
 
 TEST_F (Glide, NewSetMidGlideRestartsFromTheValuesReached)
@@ -337,11 +356,78 @@ class GlideAgainstPlainRedesign : public ::testing::TestWithParam<GlideCase>
 {
 };
 
+/** A cascade worked out plainly for one sample at a time: the sections from
+    tan and the poles by the textbook bilinear formulas, run in direct form I
+    or, from the start, in direct form II. */
+class PlainCascade
+{
+public:
+    PlainCascade (bool besselToUse, int orderToUse, bool formTwoToUse)
+        : bessel (besselToUse),
+          order (orderToUse),
+          formTwo (formTwoToUse)
+    {
+    }
+
+    double process (double input, double rate, double cutoff)
+    {
+        const auto& prototype = bessel ? Dsp::Bessel::prototype (order) : Dsp::Butterworth::prototype (order);
+        const double w = std::tan (pi * std::min (cutoff, 0.49 * rate) / rate);
+        double value = input;
+        int stage = 0;
+
+        const auto runStage = [&] (double b0, double b1, double b2, double a1, double a2)
+        {
+            if (formTwo)
+            {
+                // x1 and x2 hold the poles' output here.
+                const double poles = value - a1 * x1[stage] - a2 * x2[stage];
+                value = b0 * poles + b1 * x1[stage] + b2 * x2[stage];
+                x2[stage] = x1[stage];
+                x1[stage] = poles;
+            }
+            else
+            {
+                const double y = b0 * value + b1 * x1[stage] + b2 * x2[stage] - a1 * y1[stage] - a2 * y2[stage];
+                x2[stage] = x1[stage];
+                x1[stage] = value;
+                y2[stage] = y1[stage];
+                y1[stage] = y;
+                value = y;
+            }
+            ++stage;
+        };
+
+        for (int pair = 0; pair < prototype.numPairs; ++pair)
+        {
+            const auto p = prototype.pairPoles[(size_t) pair];
+            const double m = std::norm (p), a0 = w * w - 2.0 * p.real() * w + m;
+            runStage (m / a0, -2.0 * m / a0, m / a0, (2.0 * w * w - 2.0 * m) / a0, (w * w + 2.0 * p.real() * w + m) / a0);
+        }
+        if (prototype.hasRealPole)
+        {
+            const double p = prototype.realPole;
+            runStage (-p / (w - p), p / (w - p), 0.0, (w + p) / (w - p), 0.0);
+        }
+
+        return value;
+    }
+
+private:
+    bool bessel;
+    int order;
+    bool formTwo;
+    double x1[2] {}, x2[2] {}, y1[2] {}, y2[2] {};
+};
+
 TEST_P (GlideAgainstPlainRedesign, EverySampleFiltersWithItsOwnDesign)
 {
-    // The glide worked out plainly: at each sample the values move 1/1024 of
-    // the way, the sections come from tan and the poles by the textbook
-    // bilinear formulas, and direct form II runs them. The design under test
+    // The glide worked out plainly: at each sample rate and cutoff move 1/1024
+    // of the way and PlainCascade runs that sample's design. A change of order
+    // runs the cascades of both orders (here both from silence) and crossfades
+    // them by 3p^2 - 2p^3 of the way p. Where the cutoff over the rate falls,
+    // the sections run in direct form II: from silence, with the exact moves
+    // between the forms, as if in form II throughout. The design under test
     // must give the same output, whichever way it gets its designs.
     const auto c = GetParam();
     ButterworthHighPass butterworth (1024);
@@ -365,37 +451,20 @@ TEST_P (GlideAgainstPlainRedesign, EverySampleFiltersWithItsOwnDesign)
             butterworth.process (100, channels);
     }
 
-    double v1[2] {}, v2[2] {};
+    const bool falls = c.to[2] / c.to[0] < c.from[2] / c.from[0];
+    PlainCascade from (c.bessel, (int) c.from[1], falls), to (c.bessel, (int) c.to[1], falls);
+
     for (size_t n = 0; n < input.size(); ++n)
     {
         const double position = std::min (1.0, (double) (n + 1) / 1024.0);
         const double rate = c.from[0] + position * (c.to[0] - c.from[0]);
-        const int order = (int) (c.from[1] + position * (c.to[1] - c.from[1]));
         const double cutoff = c.from[2] + position * (c.to[2] - c.from[2]);
-        const auto& prototype = c.bessel ? Dsp::Bessel::prototype (order) : Dsp::Butterworth::prototype (order);
-        const double w = std::tan (pi * std::min (cutoff, 0.49 * rate) / rate);
 
-        double value = input[n];
-        int stage = 0;
-        const auto runStage = [&] (double b0, double b1, double b2, double a1, double a2)
+        double value = to.process (input[n], rate, cutoff);
+        if (c.from[1] != c.to[1] && position < 1.0)
         {
-            const double x = value - a1 * v1[stage] - a2 * v2[stage];
-            value = b0 * x + b1 * v1[stage] + b2 * v2[stage];
-            v2[stage] = v1[stage];
-            v1[stage] = x;
-            ++stage;
-        };
-
-        for (int pair = 0; pair < prototype.numPairs; ++pair)
-        {
-            const auto p = prototype.pairPoles[(size_t) pair];
-            const double m = std::norm (p), a0 = w * w - 2.0 * p.real() * w + m;
-            runStage (m / a0, -2.0 * m / a0, m / a0, (2.0 * w * w - 2.0 * m) / a0, (w * w + 2.0 * p.real() * w + m) / a0);
-        }
-        if (prototype.hasRealPole)
-        {
-            const double p = prototype.realPole;
-            runStage (-p / (w - p), p / (w - p), 0.0, (w + p) / (w - p), 0.0);
+            const double weight = position * position * (3.0 - 2.0 * position);
+            value = (1.0 - weight) * from.process (input[n], rate, cutoff) + weight * value;
         }
 
         ASSERT_NEAR (output[n], (float) value, 2.0e-6f) << "sample " << n;
@@ -412,6 +481,29 @@ INSTANTIATE_TEST_SUITE_P (Glide,
                                              // Pre-warp angles above pi / 4: the library's tan.
                                              GlideCase { "LowRate", false, makeParams (3000.0, 2.0, 300.0), makeParams (3000.0, 2.0, 1000.0) }),
                           glideCaseName);
+
+TEST (GlideSection, AFallingGlideFromASettledFilterGoesOnAsDirectFormTwoWould)
+{
+    // Settled in direct form I on noise, then the cutoff falls: the sections
+    // move to direct form II keeping their response, and back to form I at the
+    // end of the glide, so the output is that of a cascade that ran in form II
+    // all along.
+    ButterworthHighPass design (1024);
+    design.setParams (makeParams (48000.0, 4.0, 1000.0));
+    const auto input = testing_support::makeNoise (4000, 5);
+    auto output = input;
+    processWith (design) (output.data(), 2000);
+    design.setParams (makeParams (48000.0, 4.0, 47.0));
+    processWith (design) (output.data() + 2000, 2000);
+
+    PlainCascade reference (false, 4, true);
+    for (size_t n = 0; n < input.size(); ++n)
+    {
+        const double position = n < 2000 ? 0.0 : std::min (1.0, (double) (n - 1999) / 1024.0);
+        const double value = reference.process (input[n], 48000.0, 1000.0 + position * (47.0 - 1000.0));
+        ASSERT_NEAR (output[n], (float) value, 2.0e-6f) << "sample " << n;
+    }
+}
 
 TEST (Prewarp, IsTanWithinTwoUnitsInTheLastPlace)
 {

@@ -9,6 +9,8 @@
 #include <complex>
 #include <limits>
 #include <ostream>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -575,3 +577,263 @@ TEST (AllocationCounter, SeesAllocationsOfJuceBuffersAndPlainNewAndMutexLocks)
     }
     EXPECT_EQ (counter.locks(), 1);
 }
+
+//==============================================================================
+namespace
+{
+/** 48 kHz in 512-frame blocks, as a host plays it; every setting change lands
+    on a block boundary. */
+class MiradelChangeRun
+{
+public:
+    static constexpr double sampleRate = 48000.0;
+    static constexpr int blockSize = 512;
+
+    MiradelChangeRun (float type, float frequency, float slope)
+    {
+        processor.prepareToPlay (sampleRate, blockSize);
+        set (type, frequency, slope);
+    }
+
+    void set (float type, float frequency, float slope)
+    {
+        setAndNotify (*processor.typeParameter, type);
+        setAndNotify (*processor.frequencyParameter, frequency);
+        setAndNotify (*processor.slopeParameter, slope);
+    }
+
+    /** Plays `numBlocks` more blocks of L = mid + side, R = mid - side and
+        keeps the output. */
+    void play (int numBlocks, double sideAmplitude, double sideHz, double midAmplitude, double midHz)
+    {
+        juce::AudioBuffer<float> buffer (2, blockSize);
+        juce::MidiBuffer midi;
+
+        for (int block = 0; block < numBlocks; ++block)
+        {
+            for (int i = 0; i < blockSize; ++i)
+            {
+                const double t = (double) played++ / sampleRate;
+                const double side = sideAmplitude * std::sin (2.0 * juce::MathConstants<double>::pi * sideHz * t);
+                const double mid = midAmplitude * std::sin (2.0 * juce::MathConstants<double>::pi * midHz * t);
+                buffer.setSample (0, i, (float) (mid + side));
+                buffer.setSample (1, i, (float) (mid - side));
+                inputPeak = std::max ({ inputPeak, std::abs (buffer.getSample (0, i)), std::abs (buffer.getSample (1, i)) });
+            }
+
+            processor.processBlock (buffer, midi);
+            left.insert (left.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + blockSize);
+            right.insert (right.end(), buffer.getReadPointer (1), buffer.getReadPointer (1) + blockSize);
+        }
+    }
+
+    float outputPeakFrom (size_t start) const
+    {
+        float peak = 0.0f;
+        for (size_t i = start; i < left.size(); ++i)
+            peak = std::max ({ peak, std::abs (left[i]), std::abs (right[i]) });
+        return peak;
+    }
+
+    MiradelAudioProcessor processor;
+    std::vector<float> left, right;
+    float inputPeak = 0.0f;
+    long played = 0;
+};
+
+float frequencyValueOfStep (size_t step)
+{
+    return (float) step / 11.0f;
+}
+
+struct ShapeCase
+{
+    const char* name;
+    float type;
+    float slope;
+};
+
+std::ostream& operator<< (std::ostream& out, const ShapeCase& c)
+{
+    return out << c.name;
+}
+
+class MiradelCutoffJump : public ::testing::TestWithParam<ShapeCase>
+{
+};
+} // namespace
+
+TEST_P (MiradelCutoffJump, NoJumpBetweenTwoStepsOvershootsTheInputByMoreThanOneDecibel)
+{
+    // A bass-heavy side under a mid tone, as on a mix; every step to every
+    // other, in one block. Whatever the sections do while the cutoff glides,
+    // a high-pass that only ever attenuates must not push the output far above
+    // what went in.
+    const auto c = GetParam();
+    int overshooting = 0;
+    double worstDb = -100.0;
+    std::string worst;
+
+    for (size_t from = 0; from < testing_support::stepCutoffsHz.size(); ++from)
+    {
+        for (size_t to = 0; to < testing_support::stepCutoffsHz.size(); ++to)
+        {
+            if (from == to)
+                continue;
+
+            MiradelChangeRun run (c.type, frequencyValueOfStep (from), c.slope);
+            run.play (48, 0.4, 30.0, 0.3, 1000.0); // past the first glide and the tone's onset
+            const auto jump = run.left.size();
+            run.set (c.type, frequencyValueOfStep (to), c.slope);
+            run.play (48, 0.4, 30.0, 0.3, 1000.0);
+
+            const double overshootDb = testing_support::toDb (run.outputPeakFrom (jump) / run.inputPeak);
+            if (overshootDb > 1.0)
+                ++overshooting;
+            if (overshootDb > worstDb)
+            {
+                worstDb = overshootDb;
+                worst = std::to_string (testing_support::stepCutoffsHz[from]) + " Hz -> " + std::to_string (testing_support::stepCutoffsHz[to]) + " Hz";
+            }
+        }
+    }
+
+    EXPECT_EQ (overshooting, 0) << "worst: " << worst << " at " << worstDb << " dB over the input peak";
+}
+
+INSTANTIATE_TEST_SUITE_P (Miradel,
+                          MiradelCutoffJump,
+                          ::testing::Values (ShapeCase { "Butterworth12dB", 0.0f, 0.0f },
+                                             ShapeCase { "Butterworth24dB", 0.0f, 1.0f },
+                                             ShapeCase { "Bessel12dB", 1.0f, 0.0f },
+                                             ShapeCase { "Bessel24dB", 1.0f, 1.0f }),
+                          [] (const auto& testInfo)
+                          { return std::string (testInfo.param.name); });
+
+//==============================================================================
+namespace
+{
+/** What lies above about 3 kHz: a fourth-order Butterworth high-pass there,
+    two bilinear sections from the textbook formulas in double precision.
+    A 100 Hz tone comes out about 118 dB down. */
+std::vector<double> broadbandPart (const std::vector<float>& signal, double sampleRate)
+{
+    std::vector<double> out (signal.begin(), signal.end());
+    const double w0 = 2.0 * juce::MathConstants<double>::pi * 3000.0 / sampleRate;
+
+    // The section Qs of a fourth-order Butterworth: 1 / (2 cos(pi/8)) and 1 / (2 cos(3 pi/8)).
+    for (double q : { 0.54119610014619698, 1.3065629648763766 })
+    {
+        const double alpha = std::sin (w0) / (2.0 * q), cosine = std::cos (w0), a0 = 1.0 + alpha;
+        const double b0 = (1.0 + cosine) / 2.0 / a0, b1 = -(1.0 + cosine) / a0, b2 = b0;
+        const double a1 = -2.0 * cosine / a0, a2 = (1.0 - alpha) / a0;
+        double x1 = 0.0, x2 = 0.0, y1 = 0.0, y2 = 0.0;
+
+        for (auto& value : out)
+        {
+            const double y = b0 * value + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
+            x2 = x1;
+            x1 = value;
+            y2 = y1;
+            y1 = y;
+            value = y;
+        }
+    }
+
+    return out;
+}
+
+double peakOf (const std::vector<double>& values, size_t start, size_t end)
+{
+    double peak = 0.0;
+    for (size_t i = start; i < end; ++i)
+        peak = std::max (peak, std::abs (values[i]));
+    return peak;
+}
+
+struct CharacterChangeCase
+{
+    const char* name;
+    float typeBefore, slopeBefore, typeAfter, slopeAfter;
+};
+
+std::ostream& operator<< (std::ostream& out, const CharacterChangeCase& c)
+{
+    return out << c.name;
+}
+
+class MiradelCharacterChange : public ::testing::TestWithParam<CharacterChangeCase>
+{
+};
+} // namespace
+
+TEST_P (MiradelCharacterChange, LeavesNoBroadbandBurstAboveTheSteadyState)
+{
+    // A pure side tone well above a 47 Hz cutoff: in steady state the output
+    // holds nothing above 3 kHz. A click is energy there, so around the change
+    // the broadband part may rise no more than -60 dBFS above the steady state.
+    const auto c = GetParam();
+    const float frequency = frequencyValueOfStep (3);
+    MiradelChangeRun run (c.typeBefore, frequency, c.slopeBefore);
+    run.play (94, 0.5, 100.0, 0.0, 0.0);
+    const auto change = run.left.size();
+    run.set (c.typeAfter, frequency, c.slopeAfter);
+    run.play (16, 0.5, 100.0, 0.0, 0.0);
+
+    // Mute Mid is off and the mid is silent, so the left channel is the side.
+    const auto broadband = broadbandPart (run.left, MiradelChangeRun::sampleRate);
+    const double steady = peakOf (broadband, change - 16384, change);
+    const double around = peakOf (broadband, change, broadband.size());
+
+    EXPECT_LE (around - steady, std::pow (10.0, -60.0 / 20.0))
+        << testing_support::toDb (around) << " dBFS around the change, " << testing_support::toDb (steady) << " dBFS steady";
+}
+
+TEST_P (MiradelCharacterChange, OvershootsTheInputByNoMoreThanOneDecibelAtAnyCutoff)
+{
+    // The bass-heavy side of the cutoff jumps: at a low cutoff the incoming
+    // design lets most of it through, and how it starts shows as a thump. It
+    // last ran half a second earlier, on a louder bass, so what it remembers
+    // is of another signal and level.
+    const auto c = GetParam();
+    double worstDb = -100.0;
+    double worstCutoff = 0.0;
+
+    for (size_t step = 0; step < testing_support::stepCutoffsHz.size(); ++step)
+    {
+        MiradelChangeRun run (c.typeAfter, frequencyValueOfStep (step), c.slopeAfter);
+        run.play (48, 0.9, 30.0, 0.0, 0.0);
+        run.set (c.typeBefore, frequencyValueOfStep (step), c.slopeBefore);
+        run.play (48, 0.4, 30.0, 0.3, 1000.0);
+        const auto before = run.left.size();
+        run.inputPeak = 0.0f;
+        run.play (48, 0.4, 30.0, 0.3, 1000.0);
+        ASSERT_LE (run.outputPeakFrom (before), run.inputPeak) << "settled before the change";
+        const auto change = run.left.size();
+        run.set (c.typeAfter, frequencyValueOfStep (step), c.slopeAfter);
+        run.play (48, 0.4, 30.0, 0.3, 1000.0);
+
+        const double overshootDb = testing_support::toDb (run.outputPeakFrom (change) / run.inputPeak);
+        if (overshootDb > worstDb)
+        {
+            worstDb = overshootDb;
+            worstCutoff = testing_support::stepCutoffsHz[step];
+        }
+    }
+
+    EXPECT_LE (worstDb, 1.0) << "at " << worstCutoff << " Hz";
+}
+
+INSTANTIATE_TEST_SUITE_P (Miradel,
+                          MiradelCharacterChange,
+                          ::testing::Values (CharacterChangeCase { "ButterworthToBessel12dB", 0.0f, 0.0f, 1.0f, 0.0f },
+                                             CharacterChangeCase { "BesselToButterworth12dB", 1.0f, 0.0f, 0.0f, 0.0f },
+                                             CharacterChangeCase { "ButterworthToBessel24dB", 0.0f, 1.0f, 1.0f, 1.0f },
+                                             CharacterChangeCase { "BesselToButterworth24dB", 1.0f, 1.0f, 0.0f, 1.0f },
+                                             CharacterChangeCase { "Butterworth12To24dB", 0.0f, 0.0f, 0.0f, 1.0f },
+                                             CharacterChangeCase { "Butterworth24To12dB", 0.0f, 1.0f, 0.0f, 0.0f },
+                                             CharacterChangeCase { "Bessel12To24dB", 1.0f, 0.0f, 1.0f, 1.0f },
+                                             CharacterChangeCase { "Bessel24To12dB", 1.0f, 1.0f, 1.0f, 0.0f },
+                                             CharacterChangeCase { "TypeAndSlopeTogether", 0.0f, 1.0f, 1.0f, 0.0f }),
+                          [] (const auto& testInfo)
+                          { return std::string (testInfo.param.name); });

@@ -64,8 +64,11 @@ std::vector<double> filterMemoryOf (const veskon::VK_AudioProcessor& processor)
         {
             for (int stage = 0; stage < Dsp::Cascade::maxStages; ++stage)
             {
-                memory.push_back (design.getState (0, stage).getFirstDelay());
-                memory.push_back (design.getState (0, stage).getSecondDelay());
+                for (int age : { 0, 1 })
+                {
+                    memory.push_back (design.getState (0, stage).getInput (age));
+                    memory.push_back (design.getState (0, stage).getOutput (age));
+                }
             }
         };
         addDesign (miradel->getButterworthDesign());
