@@ -20,46 +20,6 @@ constexpr juce::uint32 hostRestoreWindowMs = 199;
 
 const char* const initPresetName = "00 - INIT";
 
-/** Strict UTF-8 (no overlong forms, surrogates or code points past U+10FFFF).
-    JUCE's decoder reads past the end of a truncated sequence, so nothing that
-    fails this check reaches it. */
-bool isValidUtf8 (const juce::uint8* text, size_t numBytes) noexcept
-{
-    size_t i = 0;
-
-    while (i < numBytes)
-    {
-        const auto lead = text[i];
-
-        if (lead < 0x80)
-        {
-            ++i;
-            continue;
-        }
-
-        if (lead < 0xc2 || lead > 0xf4)
-            return false;
-
-        const size_t length = lead < 0xe0 ? 2 : (lead < 0xf0 ? 3 : 4);
-
-        // The second byte's range rules out overlong forms, surrogates and
-        // code points past U+10FFFF.
-        const juce::uint8 secondMin = lead == 0xe0 ? 0xa0 : (lead == 0xf0 ? 0x90 : 0x80);
-        const juce::uint8 secondMax = lead == 0xed ? 0x9f : (lead == 0xf4 ? 0x8f : 0xbf);
-
-        if (numBytes - i < length || text[i + 1] < secondMin || text[i + 1] > secondMax)
-            return false;
-
-        for (size_t k = 2; k < length; ++k)
-            if ((text[i + k] & 0xc0) != 0x80)
-                return false;
-
-        i += length;
-    }
-
-    return true;
-}
-
 /** Reads the framework's XML-in-binary chunk without trusting its length field. */
 std::unique_ptr<juce::XmlElement> parseStateChunk (const void* data, int sizeInBytes)
 {
@@ -83,10 +43,7 @@ std::unique_ptr<juce::XmlElement> parseStateChunk (const void* data, int sizeInB
     if (const auto* zero = std::memchr (text, 0, length))
         length = (size_t) (static_cast<const juce::uint8*> (zero) - text);
 
-    if (length == 0 || ! isValidUtf8 (text, length))
-        return {};
-
-    return parseXmlDocument (juce::String::fromUTF8 (reinterpret_cast<const char*> (text), (int) length));
+    return XmlReading::readBytes (text, length).element;
 }
 
 /** The decimal text of a normalised value. JUCE's formatting writes whole

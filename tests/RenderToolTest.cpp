@@ -1,3 +1,4 @@
+#include "HostileDocuments.h"
 #include "MiradelAudioProcessor.h"
 #include "TarnvelAudioProcessor.h"
 #include "TestSupport.h"
@@ -309,6 +310,15 @@ TEST_P (BadInput, GivesItsMessageAndExitCodeAndLosesNothing)
     folder.getChildFile ("garbage.wav").replaceWithText ("RIFF, but not really a wave file");
     folder.getChildFile ("tarnvel.vkp").replaceWithText ("<?xml version=\"1.0\"?> <Tarnvel_Preset Frequency=\"1.0\"/>");
 
+    for (const auto& document : testing_support::hostileDocuments())
+    {
+        const auto text = document.make ("Tarnvel_Preset", "Frequency=\"1.0\"");
+        folder.getChildFile (juce::String (document.name) + ".vkp").replaceWithData (text.data(), text.size());
+    }
+
+    for (const auto kind : { testing_support::HostilePath::fifo, testing_support::HostilePath::symlinkToDevZero })
+        testing_support::makeHostilePath (folder.getChildFile (juce::String (testing_support::describe (kind)) + ".vkp"), kind);
+
     juce::MemoryBlock existingContent;
     folder.getChildFile ("existing.wav").loadFileAsData (existingContent);
     const auto before = listing();
@@ -342,6 +352,13 @@ INSTANTIATE_TEST_SUITE_P (
         BadInputCase { "ExistingOutputWithoutForce", { "render", "tarnvel", "@stereo.wav", "-o", "@existing.wav" }, 2, "already exists; add --force" },
         BadInputCase { "MonoIntoMiradel", { "render", "miradel", "@mono.wav", "-o", "@out.wav" }, 1, "takes stereo files only" },
         BadInputCase { "PresetOfTheOtherProduct", { "render", "miradel", "@stereo.wav", "-o", "@out.wav", "--preset", "@tarnvel.vkp" }, 1, "not a Miradel preset" },
+        BadInputCase { "PresetWithAProcessingInstruction", { "render", "tarnvel", "@stereo.wav", "-o", "@out.wav", "--preset", "@ProcessingInstructionBeforeText.vkp" }, 1, "holds a processing instruction" },
+        BadInputCase { "PresetNestedDeep", { "render", "tarnvel", "@stereo.wav", "-o", "@out.wav", "--preset", "@NestedFiveThousandDeep.vkp" }, 1, "nest deeper than 16 levels" },
+        BadInputCase { "PresetNestedTooDeepForJuce", { "render", "tarnvel", "@stereo.wav", "-o", "@out.wav", "--preset", "@NestedOneHundredThousandDeep.vkp" }, 1, "larger than 64 KB" },
+        BadInputCase { "PresetNamingAnExternalFile", { "response", "tarnvel", "-o", "@response", "--preset", "@ExternalEntityNamingADevice.vkp" }, 1, "declares a document type" },
+        BadInputCase { "PresetCutShort", { "render", "tarnvel", "@stereo.wav", "-o", "@out.wav", "--preset", "@CutInsideAnAttribute.vkp" }, 1, "not well-formed XML" },
+        BadInputCase { "PresetIsAFifo", { "render", "tarnvel", "@stereo.wav", "-o", "@out.wav", "--preset", "@Fifo.vkp" }, 1, "not a regular file" },
+        BadInputCase { "PresetIsDevZero", { "render", "tarnvel", "@stereo.wav", "-o", "@out.wav", "--preset", "@SymlinkToDevZero.vkp" }, 1, "not a regular file" },
         BadInputCase { "BlockSizeZero", { "render", "tarnvel", "@stereo.wav", "-o", "@out.wav", "--block", "0" }, 2, "--block" },
         BadInputCase { "NoProduct", { "render", "@stereo.wav", "-o", "@out.wav" }, 2, "product" },
         BadInputCase { "FullDisk", { "render", "tarnvel", "@stereo.wav", "-o", "@existing.wav", "--force" }, 1, "could not write", true },

@@ -1,3 +1,4 @@
+#include "HostileDocuments.h"
 #include "SettingsRootFixture.h"
 #include "TestSupport.h"
 
@@ -74,15 +75,20 @@ juce::uint32 bitsOf (float value)
     return bits;
 }
 
-/** The state text with the values the tests restore: switch on, Bessel,
-    Frequency half way, Slope at its top, and an editor size. */
+/** The state's attributes with the values the tests restore: switch on,
+    Bessel, Frequency half way, Slope at its top, and an editor size. */
+std::string restoredAttributes (const ProductUnderTest& product)
+{
+    return std::string ("presetName=\"Restored\" majorVersion=\"1\" minorVersion=\"3\" revisionVersion=\"0\" ")
+           + product.switchAttribute + "=\"1.0\" Type=\"1.0\" Frequency=\"0.5\" Slope=\"1.0\""
+           + " CurrentWidth=\"300\" CurrentHeight=\"780\"";
+}
+
+/** The state text with the restored attributes. */
 std::string restoredStateText (const ProductUnderTest& product, const char* rootName = nullptr)
 {
     const std::string root = rootName != nullptr ? rootName : product.stateRootName;
-    return xmlDeclaration + "<" + root
-           + " presetName=\"Restored\" majorVersion=\"1\" minorVersion=\"3\" revisionVersion=\"0\" "
-           + product.switchAttribute + "=\"1.0\" Type=\"1.0\" Frequency=\"0.5\" Slope=\"1.0\""
-           + " CurrentWidth=\"300\" CurrentHeight=\"780\"/>";
+    return xmlDeclaration + "<" + root + " " + restoredAttributes (product) + "/>";
 }
 
 const std::vector<float> restoredValues { 1.0f, 1.0f, 0.5f, 1.0f };
@@ -320,6 +326,28 @@ TEST_P (StateChunk, IsAppliedOnlyWhenWellFormed)
 
 INSTANTIATE_TEST_SUITE_P (Chunks, StateChunk, ::testing::Combine (::testing::ValuesIn (testing_support::allProducts()), ::testing::ValuesIn (chunkCases)), [] (const auto& testInfo)
                           { return std::string (std::get<0> (testInfo.param).name) + "_" + std::get<1> (testInfo.param).description; });
+
+//==============================================================================
+class HostileStateChunk : public SettingsRootFixture, public ::testing::WithParamInterface<std::tuple<ProductUnderTest, testing_support::HostileDocument>>
+{
+};
+
+TEST_P (HostileStateChunk, ChangesNothing)
+{
+    const auto& product = std::get<0> (GetParam());
+    const auto processor = product.create();
+    setAllFromHost (*processor, valueBeforeRestore);
+
+    restore (*processor, makeChunk (std::get<1> (GetParam()).make (product.stateRootName, restoredAttributes (product))));
+
+    EXPECT_EQ (valuesOf (*processor), std::vector<float> (restoredValues.size(), valueBeforeRestore));
+    EXPECT_EQ (processor->getPresetName(), "");
+    EXPECT_EQ (processor->currentWidth.load(), 200);
+    EXPECT_EQ (processor->currentHeight.load(), 520);
+}
+
+INSTANTIATE_TEST_SUITE_P (Chunks, HostileStateChunk, ::testing::Combine (::testing::ValuesIn (testing_support::allProducts()), ::testing::ValuesIn (testing_support::hostileDocuments())), [] (const auto& testInfo)
+                          { return std::string (std::get<0> (testInfo.param).name) + "_" + std::get<1> (testInfo.param).name; });
 
 //==============================================================================
 TEST_P (State, LockedFrequencyKeepsItsValueAndTheRestIsRestored)

@@ -2,6 +2,7 @@
 
 #include "MiradelAudioProcessor.h"
 #include "TarnvelAudioProcessor.h"
+#include "VK_XmlReading.h"
 
 #include <cstdlib>
 
@@ -106,20 +107,17 @@ Problem parseParameterValue (const VK_AudioProcessor& processor, const juce::Str
 
 Problem loadPreset (const VK_AudioProcessor& processor, const juce::File& file, std::shared_ptr<const juce::XmlElement>& result)
 {
-    if (! file.existsAsFile())
-        return Problem::failure ("cannot read preset " + file.getFullPathName() + ": no such file");
-
-    std::shared_ptr<const juce::XmlElement> element = juce::XmlDocument::parse (file);
+    auto read = XmlReading::readFile (file);
     const juce::String rootName = processor.getProductInfo().stateRootName;
 
-    if (element == nullptr)
-        return Problem::failure ("cannot read preset " + file.getFullPathName() + ": not an XML file");
+    if (read.element == nullptr)
+        return Problem::failure ("cannot read preset " + file.getFullPathName() + ": " + read.refusal);
 
-    if (! element->getTagName().equalsIgnoreCase (rootName))
+    if (! read.element->getTagName().equalsIgnoreCase (rootName))
         return Problem::failure ("preset " + file.getFullPathName() + " is not a " + processor.getName() + " preset (its root is "
-                                 + element->getTagName().quoted() + ", not " + rootName.quoted() + ")");
+                                 + read.element->getTagName().quoted() + ", not " + rootName.quoted() + ")");
 
-    result = std::move (element);
+    result = std::move (read.element);
     return {};
 }
 
