@@ -46,28 +46,12 @@ std::unique_ptr<juce::XmlElement> parseStateChunk (const void* data, int sizeInB
     return XmlReading::readBytes (text, length).element;
 }
 
-/** The decimal text of a normalised value. JUCE's formatting writes whole
-    numbers as "0.0" and enough digits to read back the same float; only NaN
-    is spelt out here, because JUCE casts the value to int first, which is
-    undefined for NaN. */
-void setValueAttribute (juce::XmlElement& element, const juce::String& name, float value)
-{
-    if (std::isnan (value))
-        element.setAttribute (name, "nan");
-    else
-        element.setAttribute (name, (double) value);
-}
-
 /** A decimal read from a state narrowed to float; a finite number beyond the
     float range saturates (converting it directly is undefined). */
 float narrowToFloat (double value) noexcept
 {
     constexpr auto largest = (double) std::numeric_limits<float>::max();
-
-    if (std::isfinite (value))
-        return (float) juce::jlimit (-largest, largest, value);
-
-    return (float) value;
+    return (float) juce::jlimit (-largest, largest, value);
 }
 
 /** The first "00 - INIT.vkp" in an immediate subfolder of the presets folder.
@@ -125,8 +109,11 @@ std::unique_ptr<juce::XmlElement> VK_AudioProcessor::createStateXml() const
     element->setAttribute ("minorVersion", 3);
     element->setAttribute ("revisionVersion", 0);
 
+    // JUCE's formatting writes whole numbers as "0.0" and enough digits to
+    // read back the same float. A parameter never holds NaN, which it could
+    // not write (JUCE casts the value to int first).
     for (const auto* parameter : veskonParameters)
-        setValueAttribute (*element, getStateAttributeName (*parameter), parameter->getValue());
+        element->setAttribute (getStateAttributeName (*parameter), (double) parameter->getValue());
 
     element->setAttribute ("CurrentWidth", currentWidth.load());
     element->setAttribute ("CurrentHeight", currentHeight.load());
@@ -166,13 +153,13 @@ void VK_AudioProcessor::applyStateXml (const juce::XmlElement& element)
         auto& parameter = *veskonParameters.getUnchecked (index);
         const auto attributeName = getStateAttributeName (parameter);
 
-        const double value = element.hasAttribute (attributeName) ? element.getDoubleAttribute (attributeName)
-                                                                  : (double) parameter.getDefaultValue();
+        const double read = element.getDoubleAttribute (attributeName, std::numeric_limits<double>::quiet_NaN());
 
         if (index < maxParameters && lockedParameters[(size_t) index].load())
             continue;
 
-        setAndNotify (parameter, narrowToFloat (value));
+        // Missing, "nan" or an infinity: the default, as if the attribute were not there.
+        setAndNotify (parameter, std::isfinite (read) ? narrowToFloat (read) : parameter.getDefaultValue());
     }
 }
 

@@ -278,6 +278,13 @@ TEST_F (RenderToolTest, AiffComesOutAsAiffWithTheSameAudioAsWav)
     EXPECT_FALSE (folder.getChildFile ("float.aiff").exists());
 }
 
+TEST_F (RenderToolTest, SwitchBetweenZeroAndOneIsOnInTheSoundAndInTheLabel)
+{
+    const auto run = runTool ({ "response", "tarnvel", "-o", path ("half"), "--set", "Bypass=0.5", "--set", "Frequency=1kHz" });
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+    EXPECT_TRUE (run.output.contains ("Butterworth 1kHz 12dB Bypass: 0.00 dB at the cutoff")) << run.output;
+}
+
 //==============================================================================
 namespace
 {

@@ -479,29 +479,32 @@ TEST_P (State, OtherProductsStateBeforeTheFirstPrepareChangesNothingButStillCoun
     EXPECT_EQ (valuesOf (*processor), std::vector<float> (restoredValues.size(), valueBeforeRestore));
 }
 
-TEST_P (State, NonNumericAndNonFiniteValuesAreHarmless)
+TEST_P (State, NonFiniteValuesTakeTheDefaultAndNeverEnterAParameter)
 {
     const auto processor = create();
+    setAllFromHost (*processor, valueBeforeRestore);
     const std::string text = std::string ("<") + product().stateRootName + " " + product().switchAttribute
                              + "=\"abc\" Type=\"1e300\" Frequency=\"nan\" Slope=\"-inf\"/>";
     restore (*processor, makeChunk (text));
 
     const auto& parameters = processor->getVeskonParameters();
-    EXPECT_EQ (parameters[0]->getValue(), 0.0f);
-    EXPECT_EQ (parameters[1]->getValue(), std::numeric_limits<float>::max());
-    EXPECT_TRUE (std::isnan (parameters[frequencyIndex]->getValue()));
-    EXPECT_EQ (parameters[slopeIndex]->getValue(), -std::numeric_limits<float>::infinity());
+    EXPECT_EQ (parameters[0]->getValue(), 0.0f) << "text that is not a number reads as 0";
+    EXPECT_EQ (parameters[1]->getValue(), std::numeric_limits<float>::max()) << "a finite number saturates";
+    EXPECT_EQ (parameters[frequencyIndex]->getValue(), parameters[frequencyIndex]->getDefaultValue());
+    EXPECT_EQ (parameters[slopeIndex]->getValue(), product().defaultSlopeValue);
+    EXPECT_EQ (parameters[slopeIndex]->getCurrentValueAsText(), "12dB");
+    EXPECT_EQ (parameters[0]->getCurrentValueAsText(), "Off");
 
     EXPECT_EQ (processor->filterType.load(), 1);
     EXPECT_EQ (processor->frequencyIndex.load(), 0);
-    EXPECT_EQ (product().slopeSetting (*processor), product().lowestSlopeSetting);
+    EXPECT_EQ (product().slopeSetting (*processor), product().defaultSlopeSetting);
 
-    // Saved and restored again, the odd values come back as they were.
+    // Saved again, every value is a number that reads back the same.
+    const auto saved = saveState (*processor);
+    EXPECT_EQ (std::string (saved.begin(), saved.end()).find ("nan"), std::string::npos);
     auto copy = create();
-    restore (*copy, saveState (*processor));
-    EXPECT_EQ (copy->getVeskonParameters()[1]->getValue(), std::numeric_limits<float>::max());
-    EXPECT_TRUE (std::isnan (copy->getVeskonParameters()[frequencyIndex]->getValue()));
-    EXPECT_EQ (copy->getVeskonParameters()[slopeIndex]->getValue(), -std::numeric_limits<float>::infinity());
+    restore (*copy, saved);
+    EXPECT_EQ (valuesOf (*copy), valuesOf (*processor));
 
     processor->prepareToPlay (48000.0, 256);
     auto buffer = juce::AudioBuffer<float> (2, 256);

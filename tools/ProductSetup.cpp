@@ -166,7 +166,7 @@ juce::String describeFilter (const VK_AudioProcessor& processor)
 
     for (const auto* name : { "Mute Mid", "Bypass" })
         if (const auto* parameter = findParameter (processor, name))
-            if (parameter->getValue() == 1.0f)
+            if (VK_NewFloatParameter::isSwitchOn (parameter->getValue()))
                 texts.add (parameter->getName (100));
 
     return texts.joinIntoString (" ");
