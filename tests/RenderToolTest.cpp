@@ -81,6 +81,29 @@ Audio readAudio (const juce::File& file)
     return audio;
 }
 
+/** A WAV file written byte by byte: RIFF, a plain format chunk and the data
+    as given, so that a test can make what JUCE's writer cannot (32-bit
+    integer, 64-bit float) or what no writer should (a damaged header). */
+juce::MemoryBlock makeWavBytes (int formatCode, int numChannels, int bitsPerSample, const juce::MemoryBlock& data, juce::uint32 declaredDataBytes)
+{
+    juce::MemoryOutputStream out;
+    const auto frameBytes = numChannels * bitsPerSample / 8;
+    out.write ("RIFF", 4);
+    out.writeInt ((int) (36 + data.getSize()));
+    out.write ("WAVEfmt ", 8);
+    out.writeInt (16);
+    out.writeShort ((short) formatCode);
+    out.writeShort ((short) numChannels);
+    out.writeInt (44100);
+    out.writeInt (44100 * frameBytes);
+    out.writeShort ((short) frameBytes);
+    out.writeShort ((short) bitsPerSample);
+    out.write ("data", 4);
+    out.writeInt ((int) declaredDataBytes);
+    out.write (data.getData(), data.getSize());
+    return out.getMemoryBlock();
+}
+
 /** Noise with a strong low tone under it, so that every filter has work to do,
     ending abruptly so that the filters ring on after it. */
 juce::AudioBuffer<float> makeSignal (int numChannels, int numSamples, juce::uint32 seed)
@@ -278,6 +301,57 @@ TEST_F (RenderToolTest, AiffComesOutAsAiffWithTheSameAudioAsWav)
     EXPECT_FALSE (folder.getChildFile ("float.aiff").exists());
 }
 
+TEST_F (RenderToolTest, ThirtyTwoBitIntegerComesOutAsThirtyTwoBitInteger)
+{
+    // Integers well inside the range, so that float's 24-bit mantissa holds them.
+    const auto signal = makeSignal (2, 20000, 31);
+    juce::MemoryOutputStream data;
+    for (int i = 0; i < signal.getNumSamples(); ++i)
+        for (int channel = 0; channel < 2; ++channel)
+            data.writeInt ((int) std::lround (signal.getSample (channel, i) * 0.5f * 8388608.0f) * 256);
+    const auto bytes = makeWavBytes (1, 2, 32, data.getMemoryBlock(), (juce::uint32) data.getDataSize());
+    ASSERT_TRUE (folder.getChildFile ("int32.wav").replaceWithData (bytes.getData(), bytes.getSize()));
+    const auto asFloat = readAudio (folder.getChildFile ("int32.wav"));
+    writeWav (folder.getChildFile ("float32.wav"), asFloat.samples, 44100.0, 32);
+
+    for (const auto* name : { "int32.wav", "float32.wav" })
+    {
+        const auto run = runTool ({ "render", "tarnvel", path (name), "-o", path (juce::String ("out-") + name), "--set", "Frequency=100Hz", "--quiet" });
+        ASSERT_EQ (run.exitCode, 0) << run.output;
+    }
+
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (folder.getChildFile ("out-int32.wav")));
+    ASSERT_NE (reader, nullptr);
+    EXPECT_EQ (reader->bitsPerSample, 32u);
+    EXPECT_FALSE (reader->usesFloatingPointData);
+    EXPECT_EQ (reader->sampleRate, 44100.0);
+
+    // The same audio as the float render, within float's precision (the read-back rounds).
+    const auto fromInteger = readAudio (folder.getChildFile ("out-int32.wav"));
+    const auto fromFloat = readAudio (folder.getChildFile ("out-float32.wav"));
+    ASSERT_EQ (fromInteger.samples.getNumSamples(), fromFloat.samples.getNumSamples());
+    for (int channel = 0; channel < 2; ++channel)
+        for (int i = 0; i < fromFloat.samples.getNumSamples(); ++i)
+            ASSERT_NEAR (fromInteger.samples.getSample (channel, i), fromFloat.samples.getSample (channel, i), 1.0e-7) << "channel " << channel << ", sample " << i;
+}
+
+TEST_F (RenderToolTest, AifcInputIsReadAndAFolderNameEndingInASlashIsCreated)
+{
+    juce::AiffAudioFormat aiff;
+    writeAudio (aiff, folder.getChildFile ("in.aif"), makeSignal (2, 5000, 41), 48000.0, 16);
+    ASSERT_TRUE (folder.getChildFile ("in.aif").copyFileTo (folder.getChildFile ("take.aifc")));
+
+    const auto intoFolder = runTool ({ "render", "tarnvel", path ("in.aif"), "-o", path ("new folder") + "/", "--quiet" });
+    ASSERT_EQ (intoFolder.exitCode, 0) << intoFolder.output;
+    EXPECT_TRUE (folder.getChildFile ("new folder/in.aif").existsAsFile());
+
+    const auto fromAifc = runTool ({ "render", "tarnvel", path ("take.aifc"), "-o", path ("take.aif"), "--quiet" });
+    ASSERT_EQ (fromAifc.exitCode, 0) << fromAifc.output;
+    EXPECT_TRUE (folder.getChildFile ("take.aif").hasIdenticalContentTo (folder.getChildFile ("new folder/in.aif")));
+}
+
 TEST_F (RenderToolTest, SwitchBetweenZeroAndOneIsOnInTheSoundAndInTheLabel)
 {
     const auto run = runTool ({ "response", "tarnvel", "-o", path ("half"), "--set", "Bypass=0.5", "--set", "Frequency=1kHz" });
@@ -326,13 +400,34 @@ TEST_P (BadInput, GivesItsMessageAndExitCodeAndLosesNothing)
     for (const auto kind : { testing_support::HostilePath::fifo, testing_support::HostilePath::symlinkToDevZero })
         testing_support::makeHostilePath (folder.getChildFile (juce::String (testing_support::describe (kind)) + ".vkp"), kind);
 
+    // Audio files that are damaged, in formats the tool does not read, or not files at all.
+    juce::MemoryBlock stereoBytes;
+    folder.getChildFile ("stereo.wav").loadFileAsData (stereoBytes);
+    folder.getChildFile ("cut.wav").replaceWithData (stereoBytes.getData(), stereoBytes.getSize() * 2 / 3);
+    const auto dataTag = std::string (static_cast<const char*> (stereoBytes.getData()), stereoBytes.getSize()).find ("data");
+    folder.getChildFile ("cut-after-data.wav").replaceWithData (stereoBytes.getData(), dataTag + 8);
+    folder.getChildFile ("cut-in-header.wav").replaceWithData (stereoBytes.getData(), 40);
+    auto claimsTwoGigabytes = makeWavBytes (1, 2, 16, juce::MemoryBlock (192000, true), 0x7ffffff0u);
+    folder.getChildFile ("claims-2GB.wav").replaceWithData (claimsTwoGigabytes.getData(), claimsTwoGigabytes.getSize());
+    auto doubles = makeWavBytes (3, 2, 64, juce::MemoryBlock (16000, true), 16000);
+    folder.getChildFile ("double.wav").replaceWithData (doubles.getData(), doubles.getSize());
+    auto compressed = makeWavBytes (0x55, 2, 16, juce::MemoryBlock (4000, true), 4000);
+    folder.getChildFile ("mp3-in.wav").replaceWithData (compressed.getData(), compressed.getSize());
+    folder.getChildFile ("a folder.wav").createDirectory();
+    folder.getChildFile ("existing folder").createDirectory();
+    testing_support::makeHostilePath (folder.getChildFile ("fifo.wav"), testing_support::HostilePath::fifo);
+
     juce::MemoryBlock existingContent;
     folder.getChildFile ("existing.wav").loadFileAsData (existingContent);
     const auto before = listing();
 
     juce::StringArray arguments;
+    // "@name" is a file in the test's folder; a trailing slash stays, as a user would type it.
     for (const auto* argument : c.arguments)
-        arguments.add (juce::String (argument).startsWith ("@") ? path (juce::String (argument).substring (1)) : juce::String (argument));
+    {
+        const juce::String text (argument);
+        arguments.add (text.startsWith ("@") ? path (text.substring (1)) + (text.endsWith ("/") ? "/" : "") : text);
+    }
 
     // An ignored SIGXFSZ turns the limit into a failing write, as ENOSPC would.
     const auto run = runTool (arguments, c.fullDisk ? "ulimit -f 64; trap '' XFSZ" : "");
@@ -351,7 +446,26 @@ INSTANTIATE_TEST_SUITE_P (
     BadInput,
     ::testing::Values (
         BadInputCase { "MissingInput", { "render", "tarnvel", "@nothing.wav", "-o", "@out.wav" }, 1, "no such file" },
-        BadInputCase { "UnreadableInput", { "render", "tarnvel", "@garbage.wav", "-o", "@out.wav" }, 1, "not a readable WAV or AIFF file" },
+        BadInputCase { "UnreadableInput", { "render", "tarnvel", "@garbage.wav", "-o", "@out.wav" }, 1, "not a WAV or AIFF file" },
+        BadInputCase { "InputCutShort", { "render", "tarnvel", "@cut.wav", "-o", "@out.wav" }, 1, "cut short or is damaged" },
+        BadInputCase { "InputCutAfterTheDataChunkHeader", { "render", "tarnvel", "@cut-after-data.wav", "-o", "@out.wav" }, 1, "but the file holds only 0 frames" },
+        BadInputCase { "InputCutInsideTheHeader", { "render", "tarnvel", "@cut-in-header.wav", "-o", "@out.wav" }, 1, "header is cut short" },
+        BadInputCase { "DataChunkClaimsTwoGigabytes", { "render", "tarnvel", "@claims-2GB.wav", "-o", "@out.wav" }, 1, "holds only 48000 frames" },
+        BadInputCase { "SixtyFourBitFloatWav", { "render", "tarnvel", "@double.wav", "-o", "@out.wav" }, 1, "64-bit floating-point WAV, which the tool does not read" },
+        BadInputCase { "CompressedWav", { "render", "tarnvel", "@mp3-in.wav", "-o", "@out.wav" }, 1, "WAV with format code 0x55" },
+        BadInputCase { "FolderAsInput", { "render", "tarnvel", "@a folder.wav", "-o", "@out.wav" }, 1, "is a folder, not an audio file" },
+        BadInputCase { "FifoAsInput", { "render", "tarnvel", "@fifo.wav", "-o", "@out.wav" }, 1, "not a regular file" },
+        BadInputCase { "BlockSizeInOctal", { "render", "tarnvel", "@stereo.wav", "-o", "@out.wav", "--block", "010" }, 2, "not a plain decimal whole number" },
+        BadInputCase { "BlockSizeInHex", { "render", "tarnvel", "@stereo.wav", "-o", "@out.wav", "--block", "0x10" }, 2, "not a plain decimal whole number" },
+        BadInputCase { "ValueInHex", { "render", "tarnvel", "@stereo.wav", "-o", "@out.wav", "--set", "Frequency=0x1" }, 2, "unknown value \"0x1\"" },
+        BadInputCase { "ValueNaN", { "render", "tarnvel", "@stereo.wav", "-o", "@out.wav", "--set", "Frequency=nan" }, 2, "unknown value \"nan\"" },
+        BadInputCase { "ValueWithLeadingZero", { "render", "tarnvel", "@stereo.wav", "-o", "@out.wav", "--set", "Frequency=00.5" }, 2, "unknown value \"00.5\"" },
+        BadInputCase { "RateNaN", { "response", "tarnvel", "-o", "@response", "--rate", "nan" }, 2, "not a plain decimal number" },
+        BadInputCase { "RateInHex", { "response", "tarnvel", "-o", "@response", "--rate", "0xBB80" }, 2, "not a plain decimal number" },
+        BadInputCase { "ResponseIntoAnEmptyName", { "response", "tarnvel", "-o", "" }, 2, "--output" },
+        BadInputCase { "ResponseIntoAFolder", { "response", "tarnvel", "-o", "@existing folder" }, 2, "is a folder; name the output file" },
+        BadInputCase { "ResponseIntoANewFolderName", { "response", "tarnvel", "-o", "@new folder/" }, 2, "is a folder; name the output file" },
+        BadInputCase { "RenderIntoAnEmptyName", { "render", "tarnvel", "@stereo.wav", "-o", "" }, 2, "--output" },
         BadInputCase { "UnsupportedOutputFormat", { "render", "tarnvel", "@stereo.wav", "-o", "@out.mp3" }, 2, "unsupported output format" },
         BadInputCase { "UnknownParameter", { "render", "tarnvel", "@stereo.wav", "-o", "@out.wav", "--set", "Resonance=On" }, 2, "unknown parameter \"Resonance\"" },
         BadInputCase { "UnknownValueText", { "render", "tarnvel", "@stereo.wav", "-o", "@out.wav", "--set", "Type=Chebyshev" }, 2, "unknown value \"Chebyshev\"" },

@@ -4,7 +4,9 @@
 #include "TarnvelAudioProcessor.h"
 #include "VK_XmlReading.h"
 
+#include <cmath>
 #include <cstdlib>
+#include <regex>
 
 namespace veskon::render
 {
@@ -54,23 +56,30 @@ juce::String listParameters (const VK_AudioProcessor& processor)
     return names.joinIntoString (", ");
 }
 
-/** The whole text as a number, or nothing if any of it is not. */
-std::optional<double> readWholeNumber (const juce::String& text)
+} // namespace
+
+std::optional<double> readDecimal (const juce::String& text)
 {
+    static const std::regex decimal ("[+-]?(0|[1-9][0-9]*)(\\.[0-9]+)?([eE][+-]?[0-9]+)?");
     const auto trimmed = text.trim().toStdString();
 
-    if (trimmed.empty())
+    if (! std::regex_match (trimmed, decimal))
         return std::nullopt;
 
-    char* end = nullptr;
-    const double number = std::strtod (trimmed.c_str(), &end);
-
-    if (end != trimmed.c_str() + trimmed.size() || std::isnan (number))
-        return std::nullopt;
-
-    return number;
+    const double number = std::strtod (trimmed.c_str(), nullptr);
+    return std::isfinite (number) ? std::optional<double> (number) : std::nullopt;
 }
-} // namespace
+
+std::optional<int> readWholeDecimal (const juce::String& text)
+{
+    static const std::regex whole ("[+-]?(0|[1-9][0-9]{0,8})");
+    const auto trimmed = text.trim().toStdString();
+
+    if (! std::regex_match (trimmed, whole))
+        return std::nullopt;
+
+    return std::stoi (trimmed);
+}
 
 Problem parseParameterValue (const VK_AudioProcessor& processor, const juce::String& assignment, ParameterValue& result)
 {
@@ -92,7 +101,7 @@ Problem parseParameterValue (const VK_AudioProcessor& processor, const juce::Str
         return {};
     }
 
-    if (const auto number = readWholeNumber (text))
+    if (const auto number = readDecimal (text))
     {
         if (*number < 0.0 || *number > 1.0)
             return Problem::usage ("value " + text.quoted() + " for " + parameter->getName (100) + " is out of range: a number is a normalised value from 0 to 1");
@@ -102,7 +111,7 @@ Problem parseParameterValue (const VK_AudioProcessor& processor, const juce::Str
     }
 
     return Problem::usage ("unknown value " + text.quoted() + " for " + parameter->getName (100) + "; use one of "
-                           + parameter->getDisplayTexts().joinIntoString (", ") + " or a number from 0 to 1");
+                           + parameter->getDisplayTexts().joinIntoString (", ") + " or a decimal number from 0 to 1");
 }
 
 Problem loadPreset (const VK_AudioProcessor& processor, const juce::File& file, std::shared_ptr<const juce::XmlElement>& result)

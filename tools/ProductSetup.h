@@ -37,6 +37,14 @@ struct RenderSettings
     std::vector<ParameterValue> values;
 };
 
+/** The number that `text` spells as a plain decimal ("0.5", "-1", "2e-3"),
+    or nothing: hexadecimal, a leading zero that could mean octal ("010"),
+    "nan", "inf" and any other text are refused, never read as something else. */
+std::optional<double> readDecimal (const juce::String& text);
+
+/** As readDecimal, for a whole number without fraction or exponent. */
+std::optional<int> readWholeDecimal (const juce::String& text);
+
 /** Reads "NAME=VALUE". NAME is a parameter's name (spaces optional) or its ID,
     in any letter case. VALUE is one of the parameter's display texts, read the
     way a host reads typed text, or a normalised number from 0 to 1. */
