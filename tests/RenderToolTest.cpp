@@ -6,7 +6,11 @@
 #include <gtest/gtest.h>
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include <csignal>
 #include <map>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 // The render tool as a user runs it: its files, messages and exit codes, and
@@ -484,6 +488,85 @@ INSTANTIATE_TEST_SUITE_P (
         BadInputCase { "NoProduct", { "render", "@stereo.wav", "-o", "@out.wav" }, 2, "product" },
         BadInputCase { "FullDisk", { "render", "tarnvel", "@stereo.wav", "-o", "@existing.wav", "--force" }, 1, "could not write", true },
         BadInputCase { "FullDiskForResponse", { "response", "tarnvel", "-o", "@response", "--all-slopes", "--both-types" }, 1, "could not write", true }));
+
+//==============================================================================
+namespace
+{
+class InterruptedRender : public RenderToolTest, public ::testing::WithParamInterface<int>
+{
+};
+
+/** Starts the tool with default signal handling, as from a shell. */
+pid_t startTool (const juce::StringArray& arguments)
+{
+    std::vector<std::string> strings { toolPath.toStdString() };
+    for (const auto& argument : arguments)
+        strings.push_back (argument.toStdString());
+
+    std::vector<char*> argv;
+    for (auto& text : strings)
+        argv.push_back (text.data());
+    argv.push_back (nullptr);
+
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init (&attributes);
+    sigset_t none, handled;
+    sigemptyset (&none);
+    sigemptyset (&handled);
+    for (const int signalNumber : { SIGINT, SIGTERM, SIGHUP })
+        sigaddset (&handled, signalNumber);
+    posix_spawnattr_setsigmask (&attributes, &none);
+    posix_spawnattr_setsigdefault (&attributes, &handled);
+    posix_spawnattr_setflags (&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+
+    pid_t pid = -1;
+    const int result = posix_spawn (&pid, argv[0], nullptr, &attributes, argv.data(), environ);
+    posix_spawnattr_destroy (&attributes);
+    return result == 0 ? pid : -1;
+}
+} // namespace
+
+TEST_P (InterruptedRender, RemovesItsTemporaryFileAndEndsByTheSignal)
+{
+    const int signalNumber = GetParam();
+
+    // Ten minutes of stereo silence, stored sparsely: quick to make, long to render.
+    constexpr juce::uint32 dataBytes = 48000u * 600u * 4u;
+    const auto header = makeWavBytes (1, 2, 16, {}, dataBytes);
+    const auto input = folder.getChildFile ("long.wav");
+    ASSERT_TRUE (input.replaceWithData (header.getData(), header.getSize()));
+    ASSERT_EQ (::truncate (input.getFullPathName().toRawUTF8(), (off_t) (header.getSize() + dataBytes)), 0);
+    writeWav (folder.getChildFile ("existing.wav"), makeSignal (2, 500, 13), 44100.0, 16);
+    const auto before = listing();
+
+    const auto pid = startTool ({ "render", "miradel", input.getFullPathName(), "-o", path ("existing.wav"), "--force", "--quiet" });
+    ASSERT_GT (pid, 0);
+
+    // Waits until the temporary output has grown, so that the signal lands inside the render.
+    const auto temporaryFileGrew = [this]
+    {
+        for (const auto& file : folder.findChildFiles (juce::File::findFiles, false, ".existing_temp*"))
+            if (file.getSize() > 1000000)
+                return true;
+        return false;
+    };
+
+    for (int wait = 0; wait < 600 && ! temporaryFileGrew(); ++wait)
+        juce::Thread::sleep (50);
+
+    EXPECT_TRUE (temporaryFileGrew()) << "the render was under way";
+    ASSERT_EQ (::kill (pid, signalNumber), 0);
+
+    int status = 0;
+    ASSERT_EQ (::waitpid (pid, &status, 0), pid);
+    ASSERT_TRUE (WIFSIGNALED (status)) << "status " << status;
+    EXPECT_EQ (WTERMSIG (status), signalNumber) << "a shell reports " << 128 + signalNumber;
+
+    EXPECT_EQ (listing(), before) << "the temporary file is gone and the target untouched";
+}
+
+INSTANTIATE_TEST_SUITE_P (RenderTool, InterruptedRender, ::testing::Values (SIGINT, SIGTERM, SIGHUP), [] (const auto& testInfo)
+                          { return std::string (testInfo.param == SIGINT ? "SIGINT" : (testInfo.param == SIGTERM ? "SIGTERM" : "SIGHUP")); });
 
 //==============================================================================
 namespace

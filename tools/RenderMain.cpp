@@ -8,6 +8,7 @@
 // Exit codes: 0 success, 2 usage error, 1 processing or I/O failure.
 
 #include "Demo.h"
+#include "InterruptCleanup.h"
 #include "OfflineRender.h"
 #include "ResponsePlot.h"
 #include "SafeFileWriter.h"
@@ -360,6 +361,7 @@ int main (int argc, char** argv)
 
     // The processors' parameters notify through JUCE's message machinery.
     juce::ScopedJuceInitialiser_GUI juce;
+    InterruptCleanup::install();
 
     if (render->parsed())
         return runRender (renderOptions, inputs, blockSize);
