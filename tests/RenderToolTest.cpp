@@ -155,6 +155,15 @@ protected:
 };
 
 //==============================================================================
+/** The orders in which real hosts hand a plug-in its settings. */
+enum class HostOrder
+{
+    /** Opening a project: the state comes back, then the prepare step. */
+    restoreBeforePrepare,
+    /** Inserting a plug-in: the prepare step, then the user sets values. */
+    setAfterPrepare
+};
+
 struct InProcessCase
 {
     const char* product;
@@ -164,6 +173,7 @@ struct InProcessCase
     /** The same settings as values placed inside each step, chosen here rather
         than read back from the parameters. */
     std::vector<float> values;
+    HostOrder order;
 };
 
 std::ostream& operator<< (std::ostream& out, const InProcessCase& c)
@@ -181,9 +191,49 @@ std::unique_ptr<veskon::VK_AudioProcessor> createProcessor (const juce::String& 
         return std::make_unique<MiradelAudioProcessor>();
     return std::make_unique<TarnvelAudioProcessor>();
 }
+
+/** A processor set up the way a host does it, then run on a second of
+    silence, as a host's engine runs before the user starts playback. */
+std::unique_ptr<veskon::VK_AudioProcessor> createHostPrepared (const InProcessCase& c, double sampleRate)
+{
+    auto processor = createProcessor (c.product);
+    const auto layout = c.numChannels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
+    EXPECT_TRUE (processor->setBusesLayout ({ { layout }, { layout } }));
+    const auto& parameters = processor->getVeskonParameters();
+
+    if (c.order == HostOrder::restoreBeforePrepare)
+    {
+        // The project's state chunk, written here attribute by attribute.
+        juce::XmlElement state (processor->getProductInfo().stateRootName);
+        for (int index = 0; index < (int) c.values.size(); ++index)
+            state.setAttribute (parameters[index]->getName (100).removeCharacters (" "), (double) c.values[(size_t) index]);
+
+        juce::MemoryBlock chunk;
+        juce::AudioProcessor::copyXmlToBinary (state, chunk);
+        processor->setStateInformation (chunk.getData(), (int) chunk.getSize());
+        processor->prepareToPlay (sampleRate, c.blockSize);
+    }
+    else
+    {
+        processor->prepareToPlay (sampleRate, c.blockSize);
+        for (int index = 0; index < (int) c.values.size(); ++index)
+            parameters[index]->setValueNotifyingHost (c.values[(size_t) index]);
+    }
+
+    juce::AudioBuffer<float> silence (c.numChannels, c.blockSize);
+    juce::MidiBuffer midi;
+
+    for (int done = 0; done < (int) sampleRate; done += c.blockSize)
+    {
+        silence.clear();
+        processor->processBlock (silence, midi);
+    }
+
+    return processor;
+}
 } // namespace
 
-TEST_P (RenderMatchesProcessor, SampleForSample)
+TEST_P (RenderMatchesProcessor, FromTheFirstSample)
 {
     const auto c = GetParam();
     constexpr double sampleRate = 44100.0;
@@ -205,13 +255,7 @@ TEST_P (RenderMatchesProcessor, SampleForSample)
     ASSERT_GT (length, input.getNumSamples()) << "the filter's decay goes on after the input";
 
     // The same signal, with silence after it to the rendered length, block by block.
-    auto processor = createProcessor (c.product);
-    const auto layout = c.numChannels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
-    ASSERT_TRUE (processor->setBusesLayout ({ { layout }, { layout } }));
-    processor->prepareToPlay (sampleRate, c.blockSize);
-    for (int index = 0; index < (int) c.values.size(); ++index)
-        processor->getVeskonParameters()[index]->setValueNotifyingHost (c.values[(size_t) index]);
-
+    const auto processor = createHostPrepared (c, sampleRate);
     juce::AudioBuffer<float> expected (c.numChannels, length);
     expected.clear();
     for (int channel = 0; channel < c.numChannels; ++channel)
@@ -236,10 +280,11 @@ INSTANTIATE_TEST_SUITE_P (
     RenderTool,
     RenderMatchesProcessor,
     ::testing::Values (
-        InProcessCase { "miradel", 2, 256, { "Mute Mid=Off", "Type=Bessel", "Frequency=100Hz", "Slope=24dB" }, { 0.0f, 1.0f, 5.0f / 11.0f, 1.0f } },
-        InProcessCase { "miradel", 2, 1000, { "SOLO=On", "type=butterworth", "FFREQ=1 kHz", "Slope=0" }, { 1.0f, 0.0f, 1.0f, 0.0f } },
-        InProcessCase { "tarnvel", 1, 100, { "Bypass=Off", "Type=Butterworth", "Frequency=47Hz", "Slope=18 dB" }, { 0.0f, 0.0f, 3.5f / 11.0f, 2.5f / 3.0f } },
-        InProcessCase { "tarnvel", 2, 4096, { "FBYP=0", "Type=1", "Frequency=12Hz", "Slope=24dB" }, { 0.0f, 1.0f, 0.5f / 11.0f, 1.0f } }));
+        InProcessCase { "miradel", 2, 256, { "Mute Mid=Off", "Type=Bessel", "Frequency=100Hz", "Slope=24dB" }, { 0.0f, 1.0f, 5.0f / 11.0f, 1.0f }, HostOrder::restoreBeforePrepare },
+        InProcessCase { "miradel", 2, 1000, { "SOLO=On", "type=butterworth", "FFREQ=1 kHz", "Slope=0" }, { 1.0f, 0.0f, 1.0f, 0.0f }, HostOrder::setAfterPrepare },
+        InProcessCase { "miradel", 2, 64, { "Type=Butterworth", "Frequency=470Hz", "Slope=24dB" }, { 0.0f, 0.0f, 9.0f / 11.0f, 1.0f }, HostOrder::setAfterPrepare },
+        InProcessCase { "tarnvel", 1, 100, { "Bypass=Off", "Type=Butterworth", "Frequency=47Hz", "Slope=18 dB" }, { 0.0f, 0.0f, 3.5f / 11.0f, 2.5f / 3.0f }, HostOrder::restoreBeforePrepare },
+        InProcessCase { "tarnvel", 2, 4096, { "FBYP=0", "Type=1", "Frequency=12Hz", "Slope=24dB" }, { 0.0f, 1.0f, 0.5f / 11.0f, 1.0f }, HostOrder::setAfterPrepare }));
 
 TEST_F (RenderToolTest, SeveralFilesInParallelEqualTheFilesRenderedOneByOne)
 {

@@ -151,9 +151,8 @@ Problem prepareProcessor (VK_AudioProcessor& processor,
         return Problem::failure ("Tarnvel takes mono or stereo files only, not " + juce::String (numChannels) + "-channel audio");
     }
 
-    processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
-    processor.prepareToPlay (sampleRate, blockSize);
-
+    // As a host opens a project: the whole state goes in before the first
+    // prepare, which keeps a state restored before it.
     if (settings.preset != nullptr)
         processor.applyStateXml (*settings.preset);
 
@@ -161,6 +160,25 @@ Problem prepareProcessor (VK_AudioProcessor& processor,
 
     for (const auto& value : settings.values)
         parameters[value.index]->setValueNotifyingHost (value.value);
+
+    if (const auto state = processor.createStateXml())
+        processor.applyStateXml (*state);
+
+    processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
+    processor.prepareToPlay (sampleRate, blockSize);
+
+    // A host runs a prepared plug-in on silence until playback starts, so
+    // what the prepare set in motion (Miradel glides from the construction
+    // settings to these over 1024 samples) is over by the first sample.
+    // Silence leaves the filters' memories at zero: only the glide moves.
+    juce::AudioBuffer<float> silence (numChannels, blockSize);
+    juce::MidiBuffer midi;
+
+    for (int done = 0; done < settleSamples; done += blockSize)
+    {
+        silence.clear();
+        processor.processBlock (silence, midi);
+    }
 
     return {};
 }

@@ -53,8 +53,15 @@ Problem parseParameterValue (const VK_AudioProcessor& processor, const juce::Str
 /** Reads a preset file and checks that it belongs to the product. */
 Problem loadPreset (const VK_AudioProcessor& processor, const juce::File& file, std::shared_ptr<const juce::XmlElement>& result);
 
-/** Lays out the buses for `numChannels`, runs the prepare step, then applies
-    the preset and the values, as a host does when it opens a project. */
+/** What a prepared processor runs on silence before the first input sample:
+    longer than any glide of the filters after the prepare step. */
+constexpr int settleSamples = 8192;
+
+/** Sets a processor up as a host does when it opens a project and starts
+    playback: lays out the buses for `numChannels`, applies the preset and the
+    values as the project's state, runs the prepare step, then runs silence
+    for settleSamples, so that the first input sample meets the filters
+    settled at these settings. */
 Problem prepareProcessor (VK_AudioProcessor& processor,
                           const RenderSettings& settings,
                           int numChannels,
