@@ -184,6 +184,26 @@ TEST_P (HostileDefaultPreset, LeavesTheDefaultsWithoutBlocking)
 INSTANTIATE_TEST_SUITE_P (Presets, HostileDefaultPreset, ::testing::Combine (::testing::ValuesIn (testing_support::allProducts()), ::testing::ValuesIn (hostilePresets())), [] (const auto& testInfo)
                           { return std::string (std::get<0> (testInfo.param).name) + "_" + std::get<1> (testInfo.param).name; });
 
+class DefaultPresetValues : public SettingsRootFixture, public ::testing::WithParamInterface<ProductUnderTest>
+{
+};
+
+TEST_P (DefaultPresetValues, ThatAreNotFiniteNumbersTakeTheDefaults)
+{
+    const auto& product = GetParam();
+    const auto file = presetsFolder (product.name).getChildFile ("Factory/00 - INIT.vkp");
+    ASSERT_TRUE (file.getParentDirectory().createDirectory());
+    ASSERT_TRUE (file.replaceWithText (juce::String ("<") + product.stateRootName + " presetName=\"Init\" " + product.switchAttribute
+                                       + "=\"nan\" Type=\"inf\" Frequency=\"-nan\" Slope=\"-inf\"/>"));
+
+    const auto processor = product.create();
+    EXPECT_EQ (processor->getPresetName(), "Init");
+    EXPECT_EQ (valuesOf (*processor), defaultsOf (*processor));
+}
+
+INSTANTIATE_TEST_SUITE_P (Presets, DefaultPresetValues, ::testing::ValuesIn (testing_support::allProducts()), [] (const auto& testInfo)
+                          { return std::string (testInfo.param.name); });
+
 //==============================================================================
 class DefaultPresetFolder : public SettingsRootFixture
 {
