@@ -112,7 +112,7 @@ juce::String findStructureProblem (const juce::String& text)
     if (parser == nullptr)
         return "there is not enough memory to read it";
 
-    StructureCheck check { parser };
+    StructureCheck check { parser, 0, {} };
     XML_SetUserData (parser, &check);
     XML_SetElementHandler (parser, onStartElement, onEndElement);
     XML_SetStartDoctypeDeclHandler (parser, onDocumentType);

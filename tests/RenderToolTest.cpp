@@ -401,6 +401,23 @@ TEST_F (RenderToolTest, AifcInputIsReadAndAFolderNameEndingInASlashIsCreated)
     EXPECT_TRUE (folder.getChildFile ("take.aif").hasIdenticalContentTo (folder.getChildFile ("new folder/in.aif")));
 }
 
+TEST_F (RenderToolTest, EmptyOutputNameIsAUsageError)
+{
+    writeWav (folder.getChildFile ("in.wav"), makeSignal (2, 1000, 51), 44100.0, 16);
+
+    // Through the shell, which passes the empty argument on as typed.
+    for (const auto& command : { juce::StringArray { "response", "tarnvel", "-o" }, juce::StringArray { "render", "tarnvel", path ("in.wav"), "-o" },
+                                 juce::StringArray { "demo", "-o" } })
+    {
+        const auto run = runTool (command, "cd '" + folder.getFullPathName() + "'; set -- \"$@\" ''");
+        EXPECT_EQ (run.exitCode, 2) << command.joinIntoString (" ");
+        EXPECT_TRUE (run.output.contains ("--output: an empty name")) << run.output;
+    }
+
+    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1) << "nothing written, here or beside the folder";
+    EXPECT_FALSE (folder.withFileExtension ("png").exists());
+}
+
 TEST_F (RenderToolTest, SwitchBetweenZeroAndOneIsOnInTheSoundAndInTheLabel)
 {
     const auto run = runTool ({ "response", "tarnvel", "-o", path ("half"), "--set", "Bypass=0.5", "--set", "Frequency=1kHz" });
@@ -511,10 +528,8 @@ INSTANTIATE_TEST_SUITE_P (
         BadInputCase { "ValueWithLeadingZero", { "render", "tarnvel", "@stereo.wav", "-o", "@out.wav", "--set", "Frequency=00.5" }, 2, "unknown value \"00.5\"" },
         BadInputCase { "RateNaN", { "response", "tarnvel", "-o", "@response", "--rate", "nan" }, 2, "not a plain decimal number" },
         BadInputCase { "RateInHex", { "response", "tarnvel", "-o", "@response", "--rate", "0xBB80" }, 2, "not a plain decimal number" },
-        BadInputCase { "ResponseIntoAnEmptyName", { "response", "tarnvel", "-o", "" }, 2, "--output" },
         BadInputCase { "ResponseIntoAFolder", { "response", "tarnvel", "-o", "@existing folder" }, 2, "is a folder; name the output file" },
         BadInputCase { "ResponseIntoANewFolderName", { "response", "tarnvel", "-o", "@new folder/" }, 2, "is a folder; name the output file" },
-        BadInputCase { "RenderIntoAnEmptyName", { "render", "tarnvel", "@stereo.wav", "-o", "" }, 2, "--output" },
         BadInputCase { "UnsupportedOutputFormat", { "render", "tarnvel", "@stereo.wav", "-o", "@out.mp3" }, 2, "unsupported output format" },
         BadInputCase { "UnknownParameter", { "render", "tarnvel", "@stereo.wav", "-o", "@out.wav", "--set", "Resonance=On" }, 2, "unknown parameter \"Resonance\"" },
         BadInputCase { "UnknownValueText", { "render", "tarnvel", "@stereo.wav", "-o", "@out.wav", "--set", "Type=Chebyshev" }, 2, "unknown value \"Chebyshev\"" },
