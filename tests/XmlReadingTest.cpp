@@ -1,4 +1,5 @@
 #include "HostileDocuments.h"
+#include "SettingsRootFixture.h"
 #include "VK_XmlReading.h"
 
 #include <gtest/gtest.h>
@@ -19,20 +20,11 @@ veskon::XmlReadResult readText (const std::string& text)
     return readBytes (text.data(), text.size());
 }
 
-/** A temporary folder per test. */
-class XmlReading : public ::testing::Test
+/** A temporary folder per test: the settings root's. */
+class XmlReading : public testing_support::SettingsRootFixture
 {
 protected:
-    XmlReading()
-        : folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                      .getChildFile ("veskon-xml-test-" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64())))
-    {
-        folder.createDirectory();
-    }
-
-    ~XmlReading() override { folder.deleteRecursively(); }
-
-    const juce::File folder;
+    const juce::File& folder = root;
 };
 
 class HostileXml : public XmlReading, public ::testing::WithParamInterface<HostileDocument>
