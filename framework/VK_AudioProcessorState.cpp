@@ -20,46 +20,6 @@ constexpr juce::uint32 hostRestoreWindowMs = 199;
 
 const char* const initPresetName = "00 - INIT";
 
-/** Strict UTF-8 (no overlong forms, surrogates or code points past U+10FFFF).
-    JUCE's decoder reads past the end of a truncated sequence, so nothing that
-    fails this check reaches it. */
-bool isValidUtf8 (const juce::uint8* text, size_t numBytes) noexcept
-{
-    size_t i = 0;
-
-    while (i < numBytes)
-    {
-        const auto lead = text[i];
-
-        if (lead < 0x80)
-        {
-            ++i;
-            continue;
-        }
-
-        if (lead < 0xc2 || lead > 0xf4)
-            return false;
-
-        const size_t length = lead < 0xe0 ? 2 : (lead < 0xf0 ? 3 : 4);
-
-        // The second byte's range rules out overlong forms, surrogates and
-        // code points past U+10FFFF.
-        const juce::uint8 secondMin = lead == 0xe0 ? 0xa0 : (lead == 0xf0 ? 0x90 : 0x80);
-        const juce::uint8 secondMax = lead == 0xed ? 0x9f : (lead == 0xf4 ? 0x8f : 0xbf);
-
-        if (numBytes - i < length || text[i + 1] < secondMin || text[i + 1] > secondMax)
-            return false;
-
-        for (size_t k = 2; k < length; ++k)
-            if ((text[i + k] & 0xc0) != 0x80)
-                return false;
-
-        i += length;
-    }
-
-    return true;
-}
-
 /** Reads the framework's XML-in-binary chunk without trusting its length field. */
 std::unique_ptr<juce::XmlElement> parseStateChunk (const void* data, int sizeInBytes)
 {
@@ -83,22 +43,7 @@ std::unique_ptr<juce::XmlElement> parseStateChunk (const void* data, int sizeInB
     if (const auto* zero = std::memchr (text, 0, length))
         length = (size_t) (static_cast<const juce::uint8*> (zero) - text);
 
-    if (length == 0 || ! isValidUtf8 (text, length))
-        return {};
-
-    return parseXmlDocument (juce::String::fromUTF8 (reinterpret_cast<const char*> (text), (int) length));
-}
-
-/** The decimal text of a normalised value. JUCE's formatting writes whole
-    numbers as "0.0" and enough digits to read back the same float; only NaN
-    is spelt out here, because JUCE casts the value to int first, which is
-    undefined for NaN. */
-void setValueAttribute (juce::XmlElement& element, const juce::String& name, float value)
-{
-    if (std::isnan (value))
-        element.setAttribute (name, "nan");
-    else
-        element.setAttribute (name, (double) value);
+    return XmlReading::readBytes (text, length).element;
 }
 
 /** A decimal read from a state narrowed to float; a finite number beyond the
@@ -106,11 +51,7 @@ void setValueAttribute (juce::XmlElement& element, const juce::String& name, flo
 float narrowToFloat (double value) noexcept
 {
     constexpr auto largest = (double) std::numeric_limits<float>::max();
-
-    if (std::isfinite (value))
-        return (float) juce::jlimit (-largest, largest, value);
-
-    return (float) value;
+    return (float) juce::jlimit (-largest, largest, value);
 }
 
 /** The first "00 - INIT.vkp" in an immediate subfolder of the presets folder.
@@ -168,8 +109,11 @@ std::unique_ptr<juce::XmlElement> VK_AudioProcessor::createStateXml() const
     element->setAttribute ("minorVersion", 3);
     element->setAttribute ("revisionVersion", 0);
 
+    // JUCE's formatting writes whole numbers as "0.0" and enough digits to
+    // read back the same float. A parameter never holds NaN, which it could
+    // not write (JUCE casts the value to int first).
     for (const auto* parameter : veskonParameters)
-        setValueAttribute (*element, getStateAttributeName (*parameter), parameter->getValue());
+        element->setAttribute (getStateAttributeName (*parameter), (double) parameter->getValue());
 
     element->setAttribute ("CurrentWidth", currentWidth.load());
     element->setAttribute ("CurrentHeight", currentHeight.load());
@@ -206,13 +150,13 @@ void VK_AudioProcessor::applyStateXml (const juce::XmlElement& element)
         auto& parameter = *veskonParameters.getUnchecked (index);
         const auto attributeName = getStateAttributeName (parameter);
 
-        const double value = element.hasAttribute (attributeName) ? element.getDoubleAttribute (attributeName)
-                                                                  : (double) parameter.getDefaultValue();
+        const double read = element.getDoubleAttribute (attributeName, std::numeric_limits<double>::quiet_NaN());
 
         if (index < maxParameters && lockedParameters[(size_t) index].load())
             continue;
 
-        setAndNotify (parameter, narrowToFloat (value));
+        // Missing, "nan" or an infinity: the default, as if the attribute were not there.
+        setAndNotify (parameter, std::isfinite (read) ? narrowToFloat (read) : parameter.getDefaultValue());
     }
 }
 

@@ -60,6 +60,11 @@ int VK_NewFloatParameter::toSetting (float valueInRange) const noexcept
 
 void VK_NewFloatParameter::setValue (float newValue)
 {
+    // A NaN would reach the host, the state and the audio as a value that
+    // means nothing; the current value is the safe one to keep.
+    if (! std::isfinite (newValue))
+        return;
+
     value.store (newValue, std::memory_order_relaxed);
 
     const auto x = denormalise (newValue);
@@ -116,7 +121,7 @@ juce::String VK_NewFloatParameter::getText (float v, int) const
     switch (role)
     {
         case Role::onOffSwitch:
-            return v == 1.0f ? "On" : "Off";
+            return isSwitchOn (v) ? "On" : "Off";
         case Role::type:
             return v == 1.0f ? "Bessel" : "Butterworth";
         case Role::frequency:

@@ -36,6 +36,8 @@ public:
 
     /** A plain load: Miradel reads Mute Mid once per sample on the audio thread. */
     float getValue() const override { return value.load (std::memory_order_relaxed); }
+    /** Stores the value and decodes it. A value that is not a finite number
+        (NaN or an infinity, which some hosts send) changes nothing. */
     void setValue (float newValue) override;
     float getDefaultValue() const override;
     juce::String getName (int maximumStringLength) const override;
@@ -49,6 +51,12 @@ public:
 
     /** The value in range units; a value that is not a number reads as the range start. */
     float denormalise (float normalisedValue) const noexcept;
+
+    /** The one rule of both on/off switches (Mute Mid, Bypass): on for any
+        value above 0, as the editors light their buttons. The audio, the
+        displayed text and the render tool all ask this, so that a host's
+        value between 0 and 1 never does one thing while it shows another. */
+    static bool isSwitchOn (float normalisedValue) noexcept { return normalisedValue > 0.0f; }
 
     const juce::NormalisableRange<float>& getRange() const noexcept { return range; }
 

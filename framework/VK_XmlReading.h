@@ -7,38 +7,48 @@
 namespace veskon
 {
 
-/** Parses the text of a state chunk, a preset or a settings file.
-
-    Three kinds of text that JUCE's reader would take are refused:
-    - a document type declaration. None of our documents has one, and JUCE
-      expands its entities without a depth limit (an entity that names itself
-      overflows the stack) and may read files that it names;
-    - a processing instruction other than the leading XML declaration. None of
-      our documents has one, and JUCE's reader loops for ever on one that is
-      followed by text inside an element;
-    - text that stops before its last tag is closed, which JUCE's reader
-      accepts with the attributes read so far.
-
-    @returns the document's element, or nullptr.
-*/
-inline std::unique_ptr<juce::XmlElement> parseXmlDocument (const juce::String& text)
+/** The outcome of reading a document: its element, or why there is none. */
+struct XmlReadResult
 {
-    if (text.containsIgnoreCase ("<!DOCTYPE") || ! text.trimEnd().endsWithChar ('>'))
-        return {};
+    std::unique_ptr<juce::XmlElement> element;
+    /** Why the document was refused, as the end of a sentence ("it is a folder"). */
+    juce::String refusal;
+};
 
-    const auto start = text.trimStart();
-    const auto afterDeclaration = start.startsWith ("<?xml") ? start.fromFirstOccurrenceOf ("?>", false, false) : start;
+/** The one reader for every document the products read: the state chunk's
+    text, preset files and the settings file.
 
-    if (afterDeclaration.contains ("<?"))
-        return {};
+    Our documents are a few hundred bytes, one element deep (two for the
+    settings file), with no document type and no processing instruction. What
+    goes beyond that is refused before JUCE's reader sees it, because that
+    reader recurses once per nesting level (a deep document overflows the
+    stack), expands entities without a limit, may read the files a document
+    type names, loops for ever on a processing instruction followed by text,
+    and accepts text cut short with the attributes read so far. The checks are
+    expat's: a complete, well-formed document or nothing.
+*/
+namespace XmlReading
+{
+/** Anything larger is refused before it is parsed. */
+constexpr size_t maxDocumentBytes = 64 * 1024;
+/** Elements nested deeper than this are refused. */
+constexpr int maxDepth = 16;
 
-    return juce::XmlDocument::parse (text);
-}
+/** Reads a document from bytes: UTF-8 (with or without a byte-order
+    mark) or UTF-16 with a byte-order mark. */
+XmlReadResult readBytes (const void* data, size_t numBytes);
 
-/** As parseXmlDocument, for a whole file in any encoding that JUCE's text reader accepts. */
+/** Reads a document from a file. Only a regular file is opened (never a
+    pipe or a device, which could block or never end), and only when it
+    is no larger than maxDocumentBytes; both are checked before opening
+    and again on the open file. */
+XmlReadResult readFile (const juce::File& file);
+} // namespace XmlReading
+
+/** The element of a file that passes XmlReading::readFile, or nullptr. */
 inline std::unique_ptr<juce::XmlElement> parseXmlFile (const juce::File& file)
 {
-    return parseXmlDocument (file.loadFileAsString());
+    return XmlReading::readFile (file).element;
 }
 
 } // namespace veskon

@@ -4,6 +4,9 @@
 #include "FuzzSupport.h"
 #include "MiradelAudioProcessor.h"
 
+#include <cmath>
+#include <cstdlib>
+
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
     const auto& root = fuzz_support::setUpOnce();
@@ -14,5 +17,9 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     MiradelAudioProcessor processor;
     if (processor.frequencyIndex.load() < 0 || processor.frequencyIndex.load() > 11)
         std::abort();
+
+    for (const auto* parameter : processor.getVeskonParameters())
+        if (! std::isfinite (parameter->getValue()))
+            std::abort();
     return 0;
 }

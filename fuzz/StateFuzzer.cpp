@@ -27,6 +27,11 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
         || processor.filterType.load() < 0 || processor.filterType.load() > 1)
         std::abort();
 
+    // Nothing that is not a finite number ever enters a parameter.
+    for (const auto* parameter : processor.getVeskonParameters())
+        if (! std::isfinite (parameter->getValue()))
+            std::abort();
+
     juce::MemoryBlock chunk;
     processor.getStateInformation (chunk);
     return 0;

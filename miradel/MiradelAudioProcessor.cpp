@@ -121,10 +121,9 @@ void MiradelAudioProcessor::processMidSide (float* left, float* right, int numSa
 
     for (int i = 0; i < numSamples; ++i)
     {
-        // Read per sample so side solo follows automation inside the block;
-        // NaN silences the mid as well.
-        const float muteMid = muteMidParameter->getValue();
-        mid[i] = muteMid < 1.0f ? (left[i] + right[i]) * 0.5f : 0.0f;
+        // Read per sample so side solo follows automation inside the block.
+        const bool muteMid = veskon::VK_NewFloatParameter::isSwitchOn (muteMidParameter->getValue());
+        mid[i] = muteMid ? 0.0f : (left[i] + right[i]) * 0.5f;
     }
 
     filterSide (side, numSamples, butterworth);

@@ -9,7 +9,7 @@ VESKON_PACKAGES=(
     libasound2-dev libfreetype-dev libfontconfig1-dev libx11-dev libxext-dev
     libxinerama-dev libxrandr-dev libxcursor-dev libgl-dev libcurl4-gnutls-dev
     libgtest-dev libbenchmark-dev
-    libcli11-dev fonts-dejavu-core
+    libcli11-dev fonts-dejavu-core libexpat1-dev
     lv2-dev lilv-utils sordi
     xvfb xauth
     clang-14 libclang-rt-14-dev

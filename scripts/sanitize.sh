@@ -36,6 +36,6 @@ for fuzzer in "$asan"/fuzz/*_fuzzer; do
     mkdir -p "$corpus"
     cp -n "$root/fuzz/corpus/$name/"* "$corpus/" 2>/dev/null || true
     echo "-- $name"
-    "$fuzzer" "$corpus" -max_total_time="$fuzz_seconds" -timeout=10 -rss_limit_mb=4096 \
+    "$fuzzer" "$corpus" -dict="$root/fuzz/xml.dict" -max_total_time="$fuzz_seconds" -timeout=10 -rss_limit_mb=4096 \
         -artifact_prefix="$asan/fuzz/$name-" -print_final_stats=1 2>&1 | tail -n 12
 done

@@ -133,11 +133,11 @@ void TarnvelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
 
     updateFilters();
 
-    // Read once: the whole block is either filtered or passed, and only an
-    // exact 0 filters, so automation between 0 and 1 counts as bypassed.
-    const float bypass = bypassParameter->getValue();
+    // Read once: the whole block is either filtered or passed, and only 0
+    // filters, so automation between 0 and 1 counts as bypassed (and shows "On").
+    const bool bypass = veskon::VK_NewFloatParameter::isSwitchOn (bypassParameter->getValue());
 
-    if (bypass != 0.0f || numSamples <= 0 || numOutputs < 1)
+    if (bypass || numSamples <= 0 || numOutputs < 1)
         return;
 
     // Once per block, so that a block never changes its section count half-way;

@@ -1,3 +1,4 @@
+#include "HostileDocuments.h"
 #include "SettingsRootFixture.h"
 
 #include <gtest/gtest.h>
@@ -128,6 +129,82 @@ TEST_P (DefaultPreset, IsAppliedAtConstructionOnlyWhenFoundAndValid)
 INSTANTIATE_TEST_SUITE_P (Layouts, DefaultPreset, ::testing::Combine (::testing::ValuesIn (testing_support::allProducts()), ::testing::ValuesIn (presetCases)), [] (const auto& testInfo)
                           { return std::string (std::get<0> (testInfo.param).name) + "_" + std::get<1> (testInfo.param).description; });
 
+//==============================================================================
+/** What a default preset can be besides a document: a pipe, a device or a folder. */
+struct HostilePreset
+{
+    const char* name;
+    std::function<bool (const juce::File& file, const ProductUnderTest& product)> put;
+};
+
+std::ostream& operator<< (std::ostream& stream, const HostilePreset& preset)
+{
+    return stream << preset.name;
+}
+
+std::vector<HostilePreset> hostilePresets()
+{
+    std::vector<HostilePreset> presets;
+
+    for (const auto& document : testing_support::hostileDocuments())
+        presets.push_back ({ document.name, [&document] (const juce::File& file, const ProductUnderTest& product)
+                             {
+                                 const auto attributes = std::string ("presetName=\"Init\" ") + product.switchAttribute + "=\"1.0\" Type=\"1.0\" Frequency=\"0.5\" Slope=\"1.0\"";
+                                 const auto text = document.make (product.stateRootName, attributes);
+                                 return file.replaceWithData (text.data(), text.size());
+                             } });
+
+    for (const auto kind : { testing_support::HostilePath::fifo, testing_support::HostilePath::symlinkToDevZero, testing_support::HostilePath::devNull })
+        presets.push_back ({ testing_support::describe (kind), [kind] (const juce::File& file, const ProductUnderTest&)
+                             { return testing_support::makeHostilePath (file, kind); } });
+
+    return presets;
+}
+
+class HostileDefaultPreset : public SettingsRootFixture, public ::testing::WithParamInterface<std::tuple<ProductUnderTest, HostilePreset>>
+{
+};
+
+TEST_P (HostileDefaultPreset, LeavesTheDefaultsWithoutBlocking)
+{
+    const auto& product = std::get<0> (GetParam());
+    const auto file = presetsFolder (product.name).getChildFile ("Factory/00 - INIT.vkp");
+    ASSERT_TRUE (file.getParentDirectory().createDirectory());
+    ASSERT_TRUE (std::get<1> (GetParam()).put (file, product));
+
+    std::unique_ptr<veskon::VK_AudioProcessor> processor;
+    EXPECT_TRUE (testing_support::finishesWithoutBlocking (file, [&]
+                                                           { processor = product.create(); }));
+
+    ASSERT_NE (processor, nullptr);
+    EXPECT_EQ (valuesOf (*processor), defaultsOf (*processor));
+    EXPECT_EQ (processor->getPresetName(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P (Presets, HostileDefaultPreset, ::testing::Combine (::testing::ValuesIn (testing_support::allProducts()), ::testing::ValuesIn (hostilePresets())), [] (const auto& testInfo)
+                          { return std::string (std::get<0> (testInfo.param).name) + "_" + std::get<1> (testInfo.param).name; });
+
+class DefaultPresetValues : public SettingsRootFixture, public ::testing::WithParamInterface<ProductUnderTest>
+{
+};
+
+TEST_P (DefaultPresetValues, ThatAreNotFiniteNumbersTakeTheDefaults)
+{
+    const auto& product = GetParam();
+    const auto file = presetsFolder (product.name).getChildFile ("Factory/00 - INIT.vkp");
+    ASSERT_TRUE (file.getParentDirectory().createDirectory());
+    ASSERT_TRUE (file.replaceWithText (juce::String ("<") + product.stateRootName + " presetName=\"Init\" " + product.switchAttribute
+                                       + "=\"nan\" Type=\"inf\" Frequency=\"-nan\" Slope=\"-inf\"/>"));
+
+    const auto processor = product.create();
+    EXPECT_EQ (processor->getPresetName(), "Init");
+    EXPECT_EQ (valuesOf (*processor), defaultsOf (*processor));
+}
+
+INSTANTIATE_TEST_SUITE_P (Presets, DefaultPresetValues, ::testing::ValuesIn (testing_support::allProducts()), [] (const auto& testInfo)
+                          { return std::string (testInfo.param.name); });
+
+//==============================================================================
 class DefaultPresetFolder : public SettingsRootFixture
 {
 protected:

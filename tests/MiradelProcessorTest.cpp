@@ -141,7 +141,7 @@ TEST_F (MiradelProcessor, MuteMidLeavesTheFilteredSideInAntiPhase)
     }
 }
 
-TEST_F (MiradelProcessor, OnlyAFullMuteMidValueOrNaNSilencesTheMid)
+TEST_F (MiradelProcessor, MuteMidAboveZeroSilencesTheMidAndShowsOn)
 {
     const auto input = makeNoise (1024, 9);
     struct Case
@@ -150,10 +150,13 @@ TEST_F (MiradelProcessor, OnlyAFullMuteMidValueOrNaNSilencesTheMid)
         bool silent;
     };
 
-    for (auto c : { Case { 0.0f, false }, Case { 0.99f, false }, Case { 1.0f, true }, Case { std::numeric_limits<float>::quiet_NaN(), true } })
+    // In this order: NaN keeps the value before it.
+    for (auto c : { Case { 0.0f, false }, Case { 0.99f, true }, Case { -0.5f, false }, Case { 1.0e-6f, true }, Case { 1.0f, true },
+                    Case { std::numeric_limits<float>::quiet_NaN(), true }, Case { 0.0f, false }, Case { std::numeric_limits<float>::quiet_NaN(), false } })
     {
         SCOPED_TRACE (c.muteMid);
         setAndNotify (*processor.muteMidParameter, c.muteMid);
+        EXPECT_EQ (processor.muteMidParameter->getCurrentValueAsText(), c.silent ? "On" : "Off");
         auto buffer = makeStereo (input, input);
         process (buffer);
         EXPECT_EQ (buffer.getMagnitude (0, buffer.getNumSamples()) == 0.0f, c.silent);

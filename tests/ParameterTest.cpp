@@ -114,14 +114,7 @@ TEST_P (ParameterDecoding, DecodesIntoTheOwnerAndNamesTheValue)
     parameter.setValue (c.value);
 
     EXPECT_TRUE (owner.filtersDirty.load()) << "every set raises the flag";
-    if (std::isnan (c.value))
-    {
-        EXPECT_TRUE (std::isnan (parameter.getValue())) << "the value is stored as passed";
-    }
-    else
-    {
-        EXPECT_EQ (parameter.getValue(), c.value) << "the value is stored as passed";
-    }
+    EXPECT_EQ (parameter.getValue(), c.value) << "the value is stored as passed";
 
     if (c.field != Decoded::nothing)
     {
@@ -146,15 +139,14 @@ INSTANTIATE_TEST_SUITE_P (
         DecodeCase { Product::miradel, "Slope", 0.5f, Decoded::filterOrder, 2, "12dB" },
         DecodeCase { Product::miradel, "Slope", 0.51f, Decoded::filterOrder, 4, "12dB" },
         DecodeCase { Product::miradel, "Slope", 1.0f, Decoded::filterOrder, 4, "24dB" },
+        // A switch is on above 0, in its text as in the audio.
         DecodeCase { Product::miradel, "Mute Mid", 1.0f, Decoded::nothing, 0, "On" },
-        DecodeCase { Product::miradel, "Mute Mid", 0.99f, Decoded::nothing, 0, "Off" },
-        // Out of range is clamped; NaN decodes as the range start.
+        DecodeCase { Product::miradel, "Mute Mid", 0.99f, Decoded::nothing, 0, "On" },
+        DecodeCase { Product::miradel, "Mute Mid", 0.0f, Decoded::nothing, 0, "Off" },
+        DecodeCase { Product::miradel, "Mute Mid", -0.5f, Decoded::nothing, 0, "Off" },
+        // Out of range is clamped.
         DecodeCase { Product::miradel, "Frequency", 7.0f, Decoded::frequencyIndex, 11, "1kHz" },
         DecodeCase { Product::miradel, "Frequency", -3.0f, Decoded::frequencyIndex, 0, "12Hz" },
-        DecodeCase { Product::miradel, "Frequency", notANumber, Decoded::frequencyIndex, 0, "12Hz" },
-        DecodeCase { Product::miradel, "Frequency", infinity, Decoded::frequencyIndex, 11, "1kHz" },
-        DecodeCase { Product::miradel, "Slope", notANumber, Decoded::filterOrder, 2, "12dB" },
-        DecodeCase { Product::miradel, "Mute Mid", notANumber, Decoded::nothing, 0, "Off" },
         // Tarnvel truncates.
         DecodeCase { Product::tarnvel, "Frequency", 0.999f, Decoded::frequencyIndex, 10, "680Hz" },
         DecodeCase { Product::tarnvel, "Frequency", 1.0f, Decoded::frequencyIndex, 11, "1kHz" },
@@ -165,10 +157,50 @@ INSTANTIATE_TEST_SUITE_P (
         DecodeCase { Product::tarnvel, "Slope", 0.68f, Decoded::slopeSections, 3, "18dB" },
         DecodeCase { Product::tarnvel, "Slope", 0.999f, Decoded::slopeSections, 3, "18dB" },
         DecodeCase { Product::tarnvel, "Slope", 1.0f, Decoded::slopeSections, 4, "24dB" },
-        DecodeCase { Product::tarnvel, "Slope", notANumber, Decoded::slopeSections, 1, "6dB" },
-        DecodeCase { Product::tarnvel, "Frequency", notANumber, Decoded::frequencyIndex, 0, "12Hz" },
         DecodeCase { Product::tarnvel, "Bypass", 1.0f, Decoded::nothing, 0, "On" },
-        DecodeCase { Product::tarnvel, "Bypass", 0.5f, Decoded::nothing, 0, "Off" }));
+        DecodeCase { Product::tarnvel, "Bypass", 0.5f, Decoded::nothing, 0, "On" },
+        DecodeCase { Product::tarnvel, "Bypass", 1.0e-6f, Decoded::nothing, 0, "On" },
+        DecodeCase { Product::tarnvel, "Bypass", 0.0f, Decoded::nothing, 0, "Off" }));
+
+class NonFiniteValue : public ::testing::TestWithParam<DecodeCase>
+{
+};
+
+TEST_P (NonFiniteValue, ChangesNothingAndItsTextIsTheRangeStart)
+{
+    const auto c = GetParam();
+    ParameterOwner owner (variantOf (c.product));
+    auto& parameter = owner.parameter (c.parameter);
+    parameter.setValue (0.75f);
+    const auto settingBefore = c.field != Decoded::nothing ? read (owner, c.field) : 0;
+
+    owner.filtersDirty = false;
+    parameter.setValue (c.value);
+
+    EXPECT_EQ (parameter.getValue(), 0.75f) << "the value before stays";
+    EXPECT_FALSE (owner.filtersDirty.load());
+    if (c.field != Decoded::nothing)
+    {
+        EXPECT_EQ (read (owner, c.field), settingBefore);
+    }
+
+    // A host may still ask for the text of such a value.
+    EXPECT_EQ (parameter.getText (c.value, 2), juce::String (c.expectedText));
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Parameters,
+    NonFiniteValue,
+    ::testing::Values (
+        DecodeCase { Product::miradel, "Frequency", notANumber, Decoded::frequencyIndex, 0, "12Hz" },
+        DecodeCase { Product::miradel, "Frequency", infinity, Decoded::frequencyIndex, 0, "1kHz" },
+        DecodeCase { Product::miradel, "Slope", notANumber, Decoded::filterOrder, 0, "12dB" },
+        DecodeCase { Product::miradel, "Mute Mid", notANumber, Decoded::nothing, 0, "Off" },
+        DecodeCase { Product::miradel, "Type", -infinity, Decoded::filterType, 0, "Butterworth" },
+        DecodeCase { Product::tarnvel, "Slope", notANumber, Decoded::slopeSections, 0, "6dB" },
+        DecodeCase { Product::tarnvel, "Frequency", notANumber, Decoded::frequencyIndex, 0, "12Hz" },
+        DecodeCase { Product::tarnvel, "Bypass", notANumber, Decoded::nothing, 0, "Off" },
+        DecodeCase { Product::tarnvel, "Bypass", infinity, Decoded::nothing, 0, "On" }));
 
 //==============================================================================
 TEST (Parameters, OnOffTextsBelongToEachProductsOwnSwitch)

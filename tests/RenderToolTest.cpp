@@ -1,3 +1,4 @@
+#include "HostileDocuments.h"
 #include "MiradelAudioProcessor.h"
 #include "TarnvelAudioProcessor.h"
 #include "TestSupport.h"
@@ -6,7 +7,11 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <cmath>
+#include <csignal>
 #include <map>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 // The render tool as a user runs it: its files, messages and exit codes, and
@@ -81,6 +86,29 @@ Audio readAudio (const juce::File& file)
     return audio;
 }
 
+/** A WAV file written byte by byte: RIFF, a plain format chunk and the data
+    as given, so that a test can make what JUCE's writer cannot (32-bit
+    integer, 64-bit float) or what no writer should (a damaged header). */
+juce::MemoryBlock makeWavBytes (int formatCode, int numChannels, int bitsPerSample, const juce::MemoryBlock& data, juce::uint32 declaredDataBytes)
+{
+    juce::MemoryOutputStream out;
+    const auto frameBytes = numChannels * bitsPerSample / 8;
+    out.write ("RIFF", 4);
+    out.writeInt ((int) (36 + data.getSize()));
+    out.write ("WAVEfmt ", 8);
+    out.writeInt (16);
+    out.writeShort ((short) formatCode);
+    out.writeShort ((short) numChannels);
+    out.writeInt (44100);
+    out.writeInt (44100 * frameBytes);
+    out.writeShort ((short) frameBytes);
+    out.writeShort ((short) bitsPerSample);
+    out.write ("data", 4);
+    out.writeInt ((int) declaredDataBytes);
+    out.write (data.getData(), data.getSize());
+    return out.getMemoryBlock();
+}
+
 /** Noise with a strong low tone under it, so that every filter has work to do,
     ending abruptly so that the filters ring on after it. */
 juce::AudioBuffer<float> makeSignal (int numChannels, int numSamples, juce::uint32 seed)
@@ -128,6 +156,15 @@ protected:
 };
 
 //==============================================================================
+/** The orders in which real hosts hand a plug-in its settings. */
+enum class HostOrder
+{
+    /** Opening a project: the state comes back, then the prepare step. */
+    restoreBeforePrepare,
+    /** Inserting a plug-in: the prepare step, then the user sets values. */
+    setAfterPrepare
+};
+
 struct InProcessCase
 {
     const char* product;
@@ -137,6 +174,7 @@ struct InProcessCase
     /** The same settings as values placed inside each step, chosen here rather
         than read back from the parameters. */
     std::vector<float> values;
+    HostOrder order;
 };
 
 std::ostream& operator<< (std::ostream& out, const InProcessCase& c)
@@ -154,9 +192,49 @@ std::unique_ptr<veskon::VK_AudioProcessor> createProcessor (const juce::String& 
         return std::make_unique<MiradelAudioProcessor>();
     return std::make_unique<TarnvelAudioProcessor>();
 }
+
+/** A processor set up the way a host does it, then run on a second of
+    silence, as a host's engine runs before the user starts playback. */
+std::unique_ptr<veskon::VK_AudioProcessor> createHostPrepared (const InProcessCase& c, double sampleRate)
+{
+    auto processor = createProcessor (c.product);
+    const auto layout = c.numChannels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
+    EXPECT_TRUE (processor->setBusesLayout ({ { layout }, { layout } }));
+    const auto& parameters = processor->getVeskonParameters();
+
+    if (c.order == HostOrder::restoreBeforePrepare)
+    {
+        // The project's state chunk, written here attribute by attribute.
+        juce::XmlElement state (processor->getProductInfo().stateRootName);
+        for (int index = 0; index < (int) c.values.size(); ++index)
+            state.setAttribute (parameters[index]->getName (100).removeCharacters (" "), (double) c.values[(size_t) index]);
+
+        juce::MemoryBlock chunk;
+        juce::AudioProcessor::copyXmlToBinary (state, chunk);
+        processor->setStateInformation (chunk.getData(), (int) chunk.getSize());
+        processor->prepareToPlay (sampleRate, c.blockSize);
+    }
+    else
+    {
+        processor->prepareToPlay (sampleRate, c.blockSize);
+        for (int index = 0; index < (int) c.values.size(); ++index)
+            parameters[index]->setValueNotifyingHost (c.values[(size_t) index]);
+    }
+
+    juce::AudioBuffer<float> silence (c.numChannels, c.blockSize);
+    juce::MidiBuffer midi;
+
+    for (int done = 0; done < (int) sampleRate; done += c.blockSize)
+    {
+        silence.clear();
+        processor->processBlock (silence, midi);
+    }
+
+    return processor;
+}
 } // namespace
 
-TEST_P (RenderMatchesProcessor, SampleForSample)
+TEST_P (RenderMatchesProcessor, FromTheFirstSample)
 {
     const auto c = GetParam();
     constexpr double sampleRate = 44100.0;
@@ -178,13 +256,7 @@ TEST_P (RenderMatchesProcessor, SampleForSample)
     ASSERT_GT (length, input.getNumSamples()) << "the filter's decay goes on after the input";
 
     // The same signal, with silence after it to the rendered length, block by block.
-    auto processor = createProcessor (c.product);
-    const auto layout = c.numChannels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
-    ASSERT_TRUE (processor->setBusesLayout ({ { layout }, { layout } }));
-    processor->prepareToPlay (sampleRate, c.blockSize);
-    for (int index = 0; index < (int) c.values.size(); ++index)
-        processor->getVeskonParameters()[index]->setValueNotifyingHost (c.values[(size_t) index]);
-
+    const auto processor = createHostPrepared (c, sampleRate);
     juce::AudioBuffer<float> expected (c.numChannels, length);
     expected.clear();
     for (int channel = 0; channel < c.numChannels; ++channel)
@@ -209,10 +281,11 @@ INSTANTIATE_TEST_SUITE_P (
     RenderTool,
     RenderMatchesProcessor,
     ::testing::Values (
-        InProcessCase { "miradel", 2, 256, { "Mute Mid=Off", "Type=Bessel", "Frequency=100Hz", "Slope=24dB" }, { 0.0f, 1.0f, 5.0f / 11.0f, 1.0f } },
-        InProcessCase { "miradel", 2, 1000, { "SOLO=On", "type=butterworth", "FFREQ=1 kHz", "Slope=0" }, { 1.0f, 0.0f, 1.0f, 0.0f } },
-        InProcessCase { "tarnvel", 1, 100, { "Bypass=Off", "Type=Butterworth", "Frequency=47Hz", "Slope=18 dB" }, { 0.0f, 0.0f, 3.5f / 11.0f, 2.5f / 3.0f } },
-        InProcessCase { "tarnvel", 2, 4096, { "FBYP=0", "Type=1", "Frequency=12Hz", "Slope=24dB" }, { 0.0f, 1.0f, 0.5f / 11.0f, 1.0f } }));
+        InProcessCase { "miradel", 2, 256, { "Mute Mid=Off", "Type=Bessel", "Frequency=100Hz", "Slope=24dB" }, { 0.0f, 1.0f, 5.0f / 11.0f, 1.0f }, HostOrder::restoreBeforePrepare },
+        InProcessCase { "miradel", 2, 1000, { "SOLO=On", "type=butterworth", "FFREQ=1 kHz", "Slope=0" }, { 1.0f, 0.0f, 1.0f, 0.0f }, HostOrder::setAfterPrepare },
+        InProcessCase { "miradel", 2, 64, { "Type=Butterworth", "Frequency=470Hz", "Slope=24dB" }, { 0.0f, 0.0f, 9.0f / 11.0f, 1.0f }, HostOrder::setAfterPrepare },
+        InProcessCase { "tarnvel", 1, 100, { "Bypass=Off", "Type=Butterworth", "Frequency=47Hz", "Slope=18 dB" }, { 0.0f, 0.0f, 3.5f / 11.0f, 2.5f / 3.0f }, HostOrder::restoreBeforePrepare },
+        InProcessCase { "tarnvel", 2, 4096, { "FBYP=0", "Type=1", "Frequency=12Hz", "Slope=24dB" }, { 0.0f, 1.0f, 0.5f / 11.0f, 1.0f }, HostOrder::setAfterPrepare }));
 
 TEST_F (RenderToolTest, SeveralFilesInParallelEqualTheFilesRenderedOneByOne)
 {
@@ -278,6 +351,81 @@ TEST_F (RenderToolTest, AiffComesOutAsAiffWithTheSameAudioAsWav)
     EXPECT_FALSE (folder.getChildFile ("float.aiff").exists());
 }
 
+TEST_F (RenderToolTest, ThirtyTwoBitIntegerComesOutAsThirtyTwoBitInteger)
+{
+    // Integers well inside the range, so that float's 24-bit mantissa holds them.
+    const auto signal = makeSignal (2, 20000, 31);
+    juce::MemoryOutputStream data;
+    for (int i = 0; i < signal.getNumSamples(); ++i)
+        for (int channel = 0; channel < 2; ++channel)
+            data.writeInt ((int) std::lround (signal.getSample (channel, i) * 0.5f * 8388608.0f) * 256);
+    const auto bytes = makeWavBytes (1, 2, 32, data.getMemoryBlock(), (juce::uint32) data.getDataSize());
+    ASSERT_TRUE (folder.getChildFile ("int32.wav").replaceWithData (bytes.getData(), bytes.getSize()));
+    const auto asFloat = readAudio (folder.getChildFile ("int32.wav"));
+    writeWav (folder.getChildFile ("float32.wav"), asFloat.samples, 44100.0, 32);
+
+    for (const auto* name : { "int32.wav", "float32.wav" })
+    {
+        const auto run = runTool ({ "render", "tarnvel", path (name), "-o", path (juce::String ("out-") + name), "--set", "Frequency=100Hz", "--quiet" });
+        ASSERT_EQ (run.exitCode, 0) << run.output;
+    }
+
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (folder.getChildFile ("out-int32.wav")));
+    ASSERT_NE (reader, nullptr);
+    EXPECT_EQ (reader->bitsPerSample, 32u);
+    EXPECT_FALSE (reader->usesFloatingPointData);
+    EXPECT_EQ (reader->sampleRate, 44100.0);
+
+    // The same audio as the float render, within float's precision (the read-back rounds).
+    const auto fromInteger = readAudio (folder.getChildFile ("out-int32.wav"));
+    const auto fromFloat = readAudio (folder.getChildFile ("out-float32.wav"));
+    ASSERT_EQ (fromInteger.samples.getNumSamples(), fromFloat.samples.getNumSamples());
+    for (int channel = 0; channel < 2; ++channel)
+        for (int i = 0; i < fromFloat.samples.getNumSamples(); ++i)
+            ASSERT_NEAR (fromInteger.samples.getSample (channel, i), fromFloat.samples.getSample (channel, i), 1.0e-7) << "channel " << channel << ", sample " << i;
+}
+
+TEST_F (RenderToolTest, AifcInputIsReadAndAFolderNameEndingInASlashIsCreated)
+{
+    juce::AiffAudioFormat aiff;
+    writeAudio (aiff, folder.getChildFile ("in.aif"), makeSignal (2, 5000, 41), 48000.0, 16);
+    ASSERT_TRUE (folder.getChildFile ("in.aif").copyFileTo (folder.getChildFile ("take.aifc")));
+
+    const auto intoFolder = runTool ({ "render", "tarnvel", path ("in.aif"), "-o", path ("new folder") + "/", "--quiet" });
+    ASSERT_EQ (intoFolder.exitCode, 0) << intoFolder.output;
+    EXPECT_TRUE (folder.getChildFile ("new folder/in.aif").existsAsFile());
+
+    const auto fromAifc = runTool ({ "render", "tarnvel", path ("take.aifc"), "-o", path ("take.aif"), "--quiet" });
+    ASSERT_EQ (fromAifc.exitCode, 0) << fromAifc.output;
+    EXPECT_TRUE (folder.getChildFile ("take.aif").hasIdenticalContentTo (folder.getChildFile ("new folder/in.aif")));
+}
+
+TEST_F (RenderToolTest, EmptyOutputNameIsAUsageError)
+{
+    writeWav (folder.getChildFile ("in.wav"), makeSignal (2, 1000, 51), 44100.0, 16);
+
+    // Through the shell, which passes the empty argument on as typed.
+    for (const auto& command : { juce::StringArray { "response", "tarnvel", "-o" }, juce::StringArray { "render", "tarnvel", path ("in.wav"), "-o" },
+                                 juce::StringArray { "demo", "-o" } })
+    {
+        const auto run = runTool (command, "cd '" + folder.getFullPathName() + "'; set -- \"$@\" ''");
+        EXPECT_EQ (run.exitCode, 2) << command.joinIntoString (" ");
+        EXPECT_TRUE (run.output.contains ("--output: an empty name")) << run.output;
+    }
+
+    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1) << "nothing written, here or beside the folder";
+    EXPECT_FALSE (folder.withFileExtension ("png").exists());
+}
+
+TEST_F (RenderToolTest, SwitchBetweenZeroAndOneIsOnInTheSoundAndInTheLabel)
+{
+    const auto run = runTool ({ "response", "tarnvel", "-o", path ("half"), "--set", "Bypass=0.5", "--set", "Frequency=1kHz" });
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+    EXPECT_TRUE (run.output.contains ("Butterworth 1kHz 12dB Bypass: 0.00 dB at the cutoff")) << run.output;
+}
+
 //==============================================================================
 namespace
 {
@@ -310,13 +458,43 @@ TEST_P (BadInput, GivesItsMessageAndExitCodeAndLosesNothing)
     folder.getChildFile ("garbage.wav").replaceWithText ("RIFF, but not really a wave file");
     folder.getChildFile ("tarnvel.vkp").replaceWithText ("<?xml version=\"1.0\"?> <Tarnvel_Preset Frequency=\"1.0\"/>");
 
+    for (const auto& document : testing_support::hostileDocuments())
+    {
+        const auto text = document.make ("Tarnvel_Preset", "Frequency=\"1.0\"");
+        folder.getChildFile (juce::String (document.name) + ".vkp").replaceWithData (text.data(), text.size());
+    }
+
+    for (const auto kind : { testing_support::HostilePath::fifo, testing_support::HostilePath::symlinkToDevZero })
+        testing_support::makeHostilePath (folder.getChildFile (juce::String (testing_support::describe (kind)) + ".vkp"), kind);
+
+    // Audio files that are damaged, in formats the tool does not read, or not files at all.
+    juce::MemoryBlock stereoBytes;
+    folder.getChildFile ("stereo.wav").loadFileAsData (stereoBytes);
+    folder.getChildFile ("cut.wav").replaceWithData (stereoBytes.getData(), stereoBytes.getSize() * 2 / 3);
+    const auto dataTag = std::string (static_cast<const char*> (stereoBytes.getData()), stereoBytes.getSize()).find ("data");
+    folder.getChildFile ("cut-after-data.wav").replaceWithData (stereoBytes.getData(), dataTag + 8);
+    folder.getChildFile ("cut-in-header.wav").replaceWithData (stereoBytes.getData(), 40);
+    auto claimsTwoGigabytes = makeWavBytes (1, 2, 16, juce::MemoryBlock (192000, true), 0x7ffffff0u);
+    folder.getChildFile ("claims-2GB.wav").replaceWithData (claimsTwoGigabytes.getData(), claimsTwoGigabytes.getSize());
+    auto doubles = makeWavBytes (3, 2, 64, juce::MemoryBlock (16000, true), 16000);
+    folder.getChildFile ("double.wav").replaceWithData (doubles.getData(), doubles.getSize());
+    auto compressed = makeWavBytes (0x55, 2, 16, juce::MemoryBlock (4000, true), 4000);
+    folder.getChildFile ("mp3-in.wav").replaceWithData (compressed.getData(), compressed.getSize());
+    folder.getChildFile ("a folder.wav").createDirectory();
+    folder.getChildFile ("existing folder").createDirectory();
+    testing_support::makeHostilePath (folder.getChildFile ("fifo.wav"), testing_support::HostilePath::fifo);
+
     juce::MemoryBlock existingContent;
     folder.getChildFile ("existing.wav").loadFileAsData (existingContent);
     const auto before = listing();
 
     juce::StringArray arguments;
+    // "@name" is a file in the test's folder; a trailing slash stays, as a user would type it.
     for (const auto* argument : c.arguments)
-        arguments.add (juce::String (argument).startsWith ("@") ? path (juce::String (argument).substring (1)) : juce::String (argument));
+    {
+        const juce::String text (argument);
+        arguments.add (text.startsWith ("@") ? path (text.substring (1)) + (text.endsWith ("/") ? "/" : "") : text);
+    }
 
     // An ignored SIGXFSZ turns the limit into a failing write, as ENOSPC would.
     const auto run = runTool (arguments, c.fullDisk ? "ulimit -f 64; trap '' XFSZ" : "");
@@ -335,7 +513,24 @@ INSTANTIATE_TEST_SUITE_P (
     BadInput,
     ::testing::Values (
         BadInputCase { "MissingInput", { "render", "tarnvel", "@nothing.wav", "-o", "@out.wav" }, 1, "no such file" },
-        BadInputCase { "UnreadableInput", { "render", "tarnvel", "@garbage.wav", "-o", "@out.wav" }, 1, "not a readable WAV or AIFF file" },
+        BadInputCase { "UnreadableInput", { "render", "tarnvel", "@garbage.wav", "-o", "@out.wav" }, 1, "not a WAV or AIFF file" },
+        BadInputCase { "InputCutShort", { "render", "tarnvel", "@cut.wav", "-o", "@out.wav" }, 1, "cut short or is damaged" },
+        BadInputCase { "InputCutAfterTheDataChunkHeader", { "render", "tarnvel", "@cut-after-data.wav", "-o", "@out.wav" }, 1, "but the file holds only 0 frames" },
+        BadInputCase { "InputCutInsideTheHeader", { "render", "tarnvel", "@cut-in-header.wav", "-o", "@out.wav" }, 1, "header is cut short" },
+        BadInputCase { "DataChunkClaimsTwoGigabytes", { "render", "tarnvel", "@claims-2GB.wav", "-o", "@out.wav" }, 1, "holds only 48000 frames" },
+        BadInputCase { "SixtyFourBitFloatWav", { "render", "tarnvel", "@double.wav", "-o", "@out.wav" }, 1, "64-bit floating-point WAV, which the tool does not read" },
+        BadInputCase { "CompressedWav", { "render", "tarnvel", "@mp3-in.wav", "-o", "@out.wav" }, 1, "WAV with format code 0x55" },
+        BadInputCase { "FolderAsInput", { "render", "tarnvel", "@a folder.wav", "-o", "@out.wav" }, 1, "is a folder, not an audio file" },
+        BadInputCase { "FifoAsInput", { "render", "tarnvel", "@fifo.wav", "-o", "@out.wav" }, 1, "not a regular file" },
+        BadInputCase { "BlockSizeInOctal", { "render", "tarnvel", "@stereo.wav", "-o", "@out.wav", "--block", "010" }, 2, "not a plain decimal whole number" },
+        BadInputCase { "BlockSizeInHex", { "render", "tarnvel", "@stereo.wav", "-o", "@out.wav", "--block", "0x10" }, 2, "not a plain decimal whole number" },
+        BadInputCase { "ValueInHex", { "render", "tarnvel", "@stereo.wav", "-o", "@out.wav", "--set", "Frequency=0x1" }, 2, "unknown value \"0x1\"" },
+        BadInputCase { "ValueNaN", { "render", "tarnvel", "@stereo.wav", "-o", "@out.wav", "--set", "Frequency=nan" }, 2, "unknown value \"nan\"" },
+        BadInputCase { "ValueWithLeadingZero", { "render", "tarnvel", "@stereo.wav", "-o", "@out.wav", "--set", "Frequency=00.5" }, 2, "unknown value \"00.5\"" },
+        BadInputCase { "RateNaN", { "response", "tarnvel", "-o", "@response", "--rate", "nan" }, 2, "not a plain decimal number" },
+        BadInputCase { "RateInHex", { "response", "tarnvel", "-o", "@response", "--rate", "0xBB80" }, 2, "not a plain decimal number" },
+        BadInputCase { "ResponseIntoAFolder", { "response", "tarnvel", "-o", "@existing folder" }, 2, "is a folder; name the output file" },
+        BadInputCase { "ResponseIntoANewFolderName", { "response", "tarnvel", "-o", "@new folder/" }, 2, "is a folder; name the output file" },
         BadInputCase { "UnsupportedOutputFormat", { "render", "tarnvel", "@stereo.wav", "-o", "@out.mp3" }, 2, "unsupported output format" },
         BadInputCase { "UnknownParameter", { "render", "tarnvel", "@stereo.wav", "-o", "@out.wav", "--set", "Resonance=On" }, 2, "unknown parameter \"Resonance\"" },
         BadInputCase { "UnknownValueText", { "render", "tarnvel", "@stereo.wav", "-o", "@out.wav", "--set", "Type=Chebyshev" }, 2, "unknown value \"Chebyshev\"" },
@@ -343,10 +538,96 @@ INSTANTIATE_TEST_SUITE_P (
         BadInputCase { "ExistingOutputWithoutForce", { "render", "tarnvel", "@stereo.wav", "-o", "@existing.wav" }, 2, "already exists; add --force" },
         BadInputCase { "MonoIntoMiradel", { "render", "miradel", "@mono.wav", "-o", "@out.wav" }, 1, "takes stereo files only" },
         BadInputCase { "PresetOfTheOtherProduct", { "render", "miradel", "@stereo.wav", "-o", "@out.wav", "--preset", "@tarnvel.vkp" }, 1, "not a Miradel preset" },
+        BadInputCase { "PresetWithAProcessingInstruction", { "render", "tarnvel", "@stereo.wav", "-o", "@out.wav", "--preset", "@ProcessingInstructionBeforeText.vkp" }, 1, "holds a processing instruction" },
+        BadInputCase { "PresetNestedDeep", { "render", "tarnvel", "@stereo.wav", "-o", "@out.wav", "--preset", "@NestedFiveThousandDeep.vkp" }, 1, "nest deeper than 16 levels" },
+        BadInputCase { "PresetNestedTooDeepForJuce", { "render", "tarnvel", "@stereo.wav", "-o", "@out.wav", "--preset", "@NestedOneHundredThousandDeep.vkp" }, 1, "larger than 64 KB" },
+        BadInputCase { "PresetNamingAnExternalFile", { "response", "tarnvel", "-o", "@response", "--preset", "@ExternalEntityNamingADevice.vkp" }, 1, "declares a document type" },
+        BadInputCase { "PresetCutShort", { "render", "tarnvel", "@stereo.wav", "-o", "@out.wav", "--preset", "@CutInsideAnAttribute.vkp" }, 1, "not well-formed XML" },
+        BadInputCase { "PresetIsAFifo", { "render", "tarnvel", "@stereo.wav", "-o", "@out.wav", "--preset", "@Fifo.vkp" }, 1, "not a regular file" },
+        BadInputCase { "PresetIsDevZero", { "render", "tarnvel", "@stereo.wav", "-o", "@out.wav", "--preset", "@SymlinkToDevZero.vkp" }, 1, "not a regular file" },
         BadInputCase { "BlockSizeZero", { "render", "tarnvel", "@stereo.wav", "-o", "@out.wav", "--block", "0" }, 2, "--block" },
         BadInputCase { "NoProduct", { "render", "@stereo.wav", "-o", "@out.wav" }, 2, "product" },
         BadInputCase { "FullDisk", { "render", "tarnvel", "@stereo.wav", "-o", "@existing.wav", "--force" }, 1, "could not write", true },
         BadInputCase { "FullDiskForResponse", { "response", "tarnvel", "-o", "@response", "--all-slopes", "--both-types" }, 1, "could not write", true }));
+
+//==============================================================================
+namespace
+{
+class InterruptedRender : public RenderToolTest, public ::testing::WithParamInterface<int>
+{
+};
+
+/** Starts the tool with default signal handling, as from a shell. */
+pid_t startTool (const juce::StringArray& arguments)
+{
+    std::vector<std::string> strings { toolPath.toStdString() };
+    for (const auto& argument : arguments)
+        strings.push_back (argument.toStdString());
+
+    std::vector<char*> argv;
+    for (auto& text : strings)
+        argv.push_back (text.data());
+    argv.push_back (nullptr);
+
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init (&attributes);
+    sigset_t none, handled;
+    sigemptyset (&none);
+    sigemptyset (&handled);
+    for (const int signalNumber : { SIGINT, SIGTERM, SIGHUP })
+        sigaddset (&handled, signalNumber);
+    posix_spawnattr_setsigmask (&attributes, &none);
+    posix_spawnattr_setsigdefault (&attributes, &handled);
+    posix_spawnattr_setflags (&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+
+    pid_t pid = -1;
+    const int result = posix_spawn (&pid, argv[0], nullptr, &attributes, argv.data(), environ);
+    posix_spawnattr_destroy (&attributes);
+    return result == 0 ? pid : -1;
+}
+} // namespace
+
+TEST_P (InterruptedRender, RemovesItsTemporaryFileAndEndsByTheSignal)
+{
+    const int signalNumber = GetParam();
+
+    // Ten minutes of stereo silence, stored sparsely: quick to make, long to render.
+    constexpr juce::uint32 dataBytes = 48000u * 600u * 4u;
+    const auto header = makeWavBytes (1, 2, 16, {}, dataBytes);
+    const auto input = folder.getChildFile ("long.wav");
+    ASSERT_TRUE (input.replaceWithData (header.getData(), header.getSize()));
+    ASSERT_EQ (::truncate (input.getFullPathName().toRawUTF8(), (off_t) (header.getSize() + dataBytes)), 0);
+    writeWav (folder.getChildFile ("existing.wav"), makeSignal (2, 500, 13), 44100.0, 16);
+    const auto before = listing();
+
+    const auto pid = startTool ({ "render", "miradel", input.getFullPathName(), "-o", path ("existing.wav"), "--force", "--quiet" });
+    ASSERT_GT (pid, 0);
+
+    // Waits until the temporary output has grown, so that the signal lands inside the render.
+    const auto temporaryFileGrew = [this]
+    {
+        for (const auto& file : folder.findChildFiles (juce::File::findFiles, false, ".existing_temp*"))
+            if (file.getSize() > 1000000)
+                return true;
+        return false;
+    };
+
+    for (int wait = 0; wait < 600 && ! temporaryFileGrew(); ++wait)
+        juce::Thread::sleep (50);
+
+    EXPECT_TRUE (temporaryFileGrew()) << "the render was under way";
+    ASSERT_EQ (::kill (pid, signalNumber), 0);
+
+    int status = 0;
+    ASSERT_EQ (::waitpid (pid, &status, 0), pid);
+    ASSERT_TRUE (WIFSIGNALED (status)) << "status " << status;
+    EXPECT_EQ (WTERMSIG (status), signalNumber) << "a shell reports " << 128 + signalNumber;
+
+    EXPECT_EQ (listing(), before) << "the temporary file is gone and the target untouched";
+}
+
+INSTANTIATE_TEST_SUITE_P (RenderTool, InterruptedRender, ::testing::Values (SIGINT, SIGTERM, SIGHUP), [] (const auto& testInfo)
+                          { return std::string (testInfo.param == SIGINT ? "SIGINT" : (testInfo.param == SIGTERM ? "SIGTERM" : "SIGHUP")); });
 
 //==============================================================================
 namespace

@@ -1,3 +1,4 @@
+#include "HostileDocuments.h"
 #include "SettingsRootFixture.h"
 
 #include <gtest/gtest.h>
@@ -270,6 +271,64 @@ INSTANTIATE_TEST_SUITE_P (Files, SettingsFile, ::testing::ValuesIn (settingsFile
 class SettingsStore : public SettingsRootFixture
 {
 };
+
+//==============================================================================
+/** A settings file that is hostile as a document or as a path. */
+struct HostileSettingsCase
+{
+    std::string name;
+    std::function<bool (const juce::File& file)> put;
+};
+
+std::ostream& operator<< (std::ostream& stream, const HostileSettingsCase& settingsCase)
+{
+    return stream << settingsCase.name;
+}
+
+std::vector<HostileSettingsCase> hostileSettingsCases()
+{
+    std::vector<HostileSettingsCase> cases;
+
+    for (const auto& document : testing_support::hostileDocuments())
+        cases.push_back ({ document.name, [&document] (const juce::File& file)
+                           {
+                               const auto text = document.make (namesOf ("Miradel").settingsRoot, "pluginName=\"Miradel\" settingsVersion=\"2\" presetsPath=\"/elsewhere/\" newsfeedDisabled=\"1\"");
+                               return file.replaceWithData (text.data(), text.size());
+                           } });
+
+    for (const auto kind : { testing_support::HostilePath::fifo, testing_support::HostilePath::symlinkToDevZero, testing_support::HostilePath::devNull })
+        cases.push_back ({ testing_support::describe (kind), [kind] (const juce::File& file)
+                           { return testing_support::makeHostilePath (file, kind); } });
+
+    return cases;
+}
+
+class HostileSettingsFile : public SettingsRootFixture, public ::testing::WithParamInterface<HostileSettingsCase>
+{
+};
+
+TEST_P (HostileSettingsFile, IsLeftAloneAndTheDefaultsStay)
+{
+    ASSERT_TRUE (settingsFolder().createDirectory());
+    const auto file = settingsFolder().getChildFile ("Miradel.vks");
+    ASSERT_TRUE (GetParam().put (file));
+    const auto modified = file.getLastModificationTime();
+    const auto size = file.getSize();
+
+    veskon::PluginSettings settings ("Miradel", miradelCode);
+    EXPECT_TRUE (testing_support::finishesWithoutBlocking (file, [&]
+                                                           { settings.loadSettings(); }));
+
+    EXPECT_EQ (settings.presetsPath, rootPath() + "/Veskon/Presets/Miradel/");
+    EXPECT_EQ (settings.loadedSettingsVersion, 3);
+    EXPECT_FALSE (settings.newsfeedDisabled);
+    EXPECT_EQ (file.getLastModificationTime(), modified) << "not rewritten";
+    EXPECT_EQ (file.getSize(), size);
+    EXPECT_EQ (settingsFolder().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P (Files, HostileSettingsFile, ::testing::ValuesIn (hostileSettingsCases()), [] (const auto& testInfo)
+                          { return testInfo.param.name; });
 
 TEST_F (SettingsStore, MissingSettingsFolderWritesNothingAndKeepsDefaults)
 {

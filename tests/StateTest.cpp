@@ -1,3 +1,4 @@
+#include "HostileDocuments.h"
 #include "SettingsRootFixture.h"
 #include "TestSupport.h"
 
@@ -74,15 +75,20 @@ juce::uint32 bitsOf (float value)
     return bits;
 }
 
-/** The state text with the values the tests restore: switch on, Bessel,
-    Frequency half way, Slope at its top, and an editor size. */
+/** The state's attributes with the values the tests restore: switch on,
+    Bessel, Frequency half way, Slope at its top, and an editor size. */
+std::string restoredAttributes (const ProductUnderTest& product)
+{
+    return std::string ("presetName=\"Restored\" majorVersion=\"1\" minorVersion=\"3\" revisionVersion=\"0\" ")
+           + product.switchAttribute + "=\"1.0\" Type=\"1.0\" Frequency=\"0.5\" Slope=\"1.0\""
+           + " CurrentWidth=\"300\" CurrentHeight=\"780\"";
+}
+
+/** The state text with the restored attributes. */
 std::string restoredStateText (const ProductUnderTest& product, const char* rootName = nullptr)
 {
     const std::string root = rootName != nullptr ? rootName : product.stateRootName;
-    return xmlDeclaration + "<" + root
-           + " presetName=\"Restored\" majorVersion=\"1\" minorVersion=\"3\" revisionVersion=\"0\" "
-           + product.switchAttribute + "=\"1.0\" Type=\"1.0\" Frequency=\"0.5\" Slope=\"1.0\""
-           + " CurrentWidth=\"300\" CurrentHeight=\"780\"/>";
+    return xmlDeclaration + "<" + root + " " + restoredAttributes (product) + "/>";
 }
 
 const std::vector<float> restoredValues { 1.0f, 1.0f, 0.5f, 1.0f };
@@ -322,6 +328,28 @@ INSTANTIATE_TEST_SUITE_P (Chunks, StateChunk, ::testing::Combine (::testing::Val
                           { return std::string (std::get<0> (testInfo.param).name) + "_" + std::get<1> (testInfo.param).description; });
 
 //==============================================================================
+class HostileStateChunk : public SettingsRootFixture, public ::testing::WithParamInterface<std::tuple<ProductUnderTest, testing_support::HostileDocument>>
+{
+};
+
+TEST_P (HostileStateChunk, ChangesNothing)
+{
+    const auto& product = std::get<0> (GetParam());
+    const auto processor = product.create();
+    setAllFromHost (*processor, valueBeforeRestore);
+
+    restore (*processor, makeChunk (std::get<1> (GetParam()).make (product.stateRootName, restoredAttributes (product))));
+
+    EXPECT_EQ (valuesOf (*processor), std::vector<float> (restoredValues.size(), valueBeforeRestore));
+    EXPECT_EQ (processor->getPresetName(), "");
+    EXPECT_EQ (processor->currentWidth.load(), 200);
+    EXPECT_EQ (processor->currentHeight.load(), 520);
+}
+
+INSTANTIATE_TEST_SUITE_P (Chunks, HostileStateChunk, ::testing::Combine (::testing::ValuesIn (testing_support::allProducts()), ::testing::ValuesIn (testing_support::hostileDocuments())), [] (const auto& testInfo)
+                          { return std::string (std::get<0> (testInfo.param).name) + "_" + std::get<1> (testInfo.param).name; });
+
+//==============================================================================
 TEST_P (State, LockedFrequencyKeepsItsValueAndTheRestIsRestored)
 {
     const auto processor = create();
@@ -448,29 +476,32 @@ TEST_P (State, OtherProductsStateBeforeTheFirstPrepareChangesNothing)
     EXPECT_EQ (valuesOf (*processor), std::vector<float> (restoredValues.size(), valueBeforeRestore));
 }
 
-TEST_P (State, NonNumericAndNonFiniteValuesAreHarmless)
+TEST_P (State, NonFiniteValuesTakeTheDefaultAndNeverEnterAParameter)
 {
     const auto processor = create();
+    setAllFromHost (*processor, valueBeforeRestore);
     const std::string text = std::string ("<") + product().stateRootName + " " + product().switchAttribute
                              + "=\"abc\" Type=\"1e300\" Frequency=\"nan\" Slope=\"-inf\"/>";
     restore (*processor, makeChunk (text));
 
     const auto& parameters = processor->getVeskonParameters();
-    EXPECT_EQ (parameters[0]->getValue(), 0.0f);
-    EXPECT_EQ (parameters[1]->getValue(), std::numeric_limits<float>::max());
-    EXPECT_TRUE (std::isnan (parameters[frequencyIndex]->getValue()));
-    EXPECT_EQ (parameters[slopeIndex]->getValue(), -std::numeric_limits<float>::infinity());
+    EXPECT_EQ (parameters[0]->getValue(), 0.0f) << "text that is not a number reads as 0";
+    EXPECT_EQ (parameters[1]->getValue(), std::numeric_limits<float>::max()) << "a finite number saturates";
+    EXPECT_EQ (parameters[frequencyIndex]->getValue(), parameters[frequencyIndex]->getDefaultValue());
+    EXPECT_EQ (parameters[slopeIndex]->getValue(), product().defaultSlopeValue);
+    EXPECT_EQ (parameters[slopeIndex]->getCurrentValueAsText(), "12dB");
+    EXPECT_EQ (parameters[0]->getCurrentValueAsText(), "Off");
 
     EXPECT_EQ (processor->filterType.load(), 1);
     EXPECT_EQ (processor->frequencyIndex.load(), 0);
-    EXPECT_EQ (product().slopeSetting (*processor), product().lowestSlopeSetting);
+    EXPECT_EQ (product().slopeSetting (*processor), product().defaultSlopeSetting);
 
-    // Saved and restored again, the odd values come back as they were.
+    // Saved again, every value is a number that reads back the same.
+    const auto saved = saveState (*processor);
+    EXPECT_EQ (std::string (saved.begin(), saved.end()).find ("nan"), std::string::npos);
     auto copy = create();
-    restore (*copy, saveState (*processor));
-    EXPECT_EQ (copy->getVeskonParameters()[1]->getValue(), std::numeric_limits<float>::max());
-    EXPECT_TRUE (std::isnan (copy->getVeskonParameters()[frequencyIndex]->getValue()));
-    EXPECT_EQ (copy->getVeskonParameters()[slopeIndex]->getValue(), -std::numeric_limits<float>::infinity());
+    restore (*copy, saved);
+    EXPECT_EQ (valuesOf (*copy), valuesOf (*processor));
 
     processor->prepareToPlay (48000.0, 256);
     auto buffer = juce::AudioBuffer<float> (2, 256);

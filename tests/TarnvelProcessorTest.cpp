@@ -333,7 +333,8 @@ TEST_F (TarnvelProcessor, BypassAtAnyNonZeroValuePassesAudioAndFreezesTheSection
         const char* text;
     };
 
-    for (auto c : { Case { 0.5f, "Off" }, Case { 1.0f, "On" }, Case { 1.0e-6f, "Off" }, Case { std::numeric_limits<float>::quiet_NaN(), "Off" } })
+    // Every value above 0 bypasses and shows "On"; NaN keeps the value before it.
+    for (auto c : { Case { 0.5f, "On" }, Case { 1.0f, "On" }, Case { 1.0e-6f, "On" }, Case { std::numeric_limits<float>::quiet_NaN(), "On" } })
     {
         SCOPED_TRACE (c.bypass);
         setAndNotify (*processor.bypassParameter, c.bypass);

@@ -1,5 +1,7 @@
 #include "OfflineRender.h"
 
+#include "AudioFileProbe.h"
+#include "Int32WavWriter.h"
 #include "SafeFileWriter.h"
 
 namespace veskon::render
@@ -79,11 +81,52 @@ void OfflineRender::noteQuiet (const juce::AudioBuffer<float>& buffer, int numSa
 }
 
 //==============================================================================
+namespace
+{
+/** A reader chosen by the file's content, not its name, so that an AIFF-C
+    file named .aifc (or a WAV named .aif) is read as what it is. */
+std::unique_ptr<juce::AudioFormatReader> createReader (juce::AudioFormatManager& formats, const juce::File& file)
+{
+    if (! isRegularFile (file))
+        return {};
+
+    auto stream = std::make_unique<juce::FileInputStream> (file);
+
+    if (! stream->openedOk())
+        return {};
+
+    return std::unique_ptr<juce::AudioFormatReader> (formats.createReaderFor (std::move (stream)));
+}
+
+juce::String describeLength (juce::int64 frames, double sampleRate)
+{
+    return juce::String (frames) + " frames (" + juce::String ((double) frames / sampleRate, 3) + " s)";
+}
+
+/** Why the audio of `input` cannot be rendered as its header describes it, or nothing. */
+juce::String findMissingAudio (const juce::File& input, const juce::AudioFormatReader& reader)
+{
+    if (reader.lengthInSamples <= 0)
+        return "it holds no audio";
+
+    const auto layout = probeAudioFile (input);
+    const auto frameBytes = (juce::int64) reader.numChannels * (juce::int64) (reader.bitsPerSample / 8);
+
+    // JUCE's readers fill what is missing with zeros: a damaged file would
+    // come out padded with silence, or as gigabytes of it.
+    if (layout.dataStart >= 0 && frameBytes > 0 && reader.lengthInSamples > layout.getBytesPresent() / frameBytes)
+        return "its header claims " + describeLength (reader.lengthInSamples, reader.sampleRate) + " of audio, but the file holds only "
+               + describeLength (layout.getBytesPresent() / frameBytes, reader.sampleRate) + "; it was cut short or is damaged";
+
+    return {};
+}
+} // namespace
+
 juce::int64 getLengthInSamples (const juce::File& file)
 {
     juce::AudioFormatManager formats;
     registerFileFormats (formats);
-    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
+    const auto reader = createReader (formats, file);
     return reader != nullptr ? reader->lengthInSamples : -1;
 }
 
@@ -96,15 +139,24 @@ Problem renderFile (VK_AudioProcessor& processor,
 {
     const auto inputName = input.getFullPathName();
 
+    if (input.isDirectory())
+        return Problem::failure ("cannot read " + inputName + ": it is a folder, not an audio file");
+
     if (! input.existsAsFile())
         return Problem::failure ("cannot read " + inputName + ": no such file");
 
+    if (! isRegularFile (input))
+        return Problem::failure ("cannot read " + inputName + ": it is not a regular file (a pipe, device or socket), which could block or never end");
+
     juce::AudioFormatManager formats;
     registerFileFormats (formats);
-    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (input));
+    const auto reader = createReader (formats, input);
 
     if (reader == nullptr)
-        return Problem::failure ("cannot read " + inputName + ": not a readable WAV or AIFF file");
+        return Problem::failure ("cannot read " + inputName + ": " + probeAudioFile (input).describeWhyUnreadable());
+
+    if (const auto missing = findMissingAudio (input, *reader); missing.isNotEmpty())
+        return Problem::failure ("cannot render " + inputName + ": " + missing + "; nothing was written");
 
     auto* format = formats.findFormatForFileExtension (output.getFileExtension());
     const int numChannels = (int) reader->numChannels;
@@ -125,8 +177,13 @@ Problem renderFile (VK_AudioProcessor& processor,
 
     SafeFileWriter safeWriter (output);
     auto stream = safeWriter.createStream();
-    std::unique_ptr<juce::AudioFormatWriter> writer (format->createWriterFor (stream.get(), reader->sampleRate, (unsigned int) numChannels,
-                                                                              bitDepth, reader->metadataValues, 0));
+    std::unique_ptr<juce::AudioFormatWriter> writer;
+
+    // JUCE writes every 32-bit WAV as floating point; integer input stays integer.
+    if (bitDepth == 32 && ! reader->usesFloatingPointData && dynamic_cast<juce::WavAudioFormat*> (format) != nullptr)
+        writer = std::make_unique<Int32WavWriter> (stream.get(), reader->sampleRate, (unsigned int) numChannels);
+    else
+        writer.reset (format->createWriterFor (stream.get(), reader->sampleRate, (unsigned int) numChannels, bitDepth, reader->metadataValues, 0));
 
     if (writer == nullptr)
         return Problem::failure ("cannot write " + output.getFullPathName() + " as " + format->getFormatName());

@@ -2,8 +2,11 @@
 
 #include "MiradelAudioProcessor.h"
 #include "TarnvelAudioProcessor.h"
+#include "VK_XmlReading.h"
 
+#include <cmath>
 #include <cstdlib>
+#include <regex>
 
 namespace veskon::render
 {
@@ -53,23 +56,30 @@ juce::String listParameters (const VK_AudioProcessor& processor)
     return names.joinIntoString (", ");
 }
 
-/** The whole text as a number, or nothing if any of it is not. */
-std::optional<double> readWholeNumber (const juce::String& text)
+} // namespace
+
+std::optional<double> readDecimal (const juce::String& text)
 {
+    static const std::regex decimal ("[+-]?(0|[1-9][0-9]*)(\\.[0-9]+)?([eE][+-]?[0-9]+)?");
     const auto trimmed = text.trim().toStdString();
 
-    if (trimmed.empty())
+    if (! std::regex_match (trimmed, decimal))
         return std::nullopt;
 
-    char* end = nullptr;
-    const double number = std::strtod (trimmed.c_str(), &end);
-
-    if (end != trimmed.c_str() + trimmed.size() || std::isnan (number))
-        return std::nullopt;
-
-    return number;
+    const double number = std::strtod (trimmed.c_str(), nullptr);
+    return std::isfinite (number) ? std::optional<double> (number) : std::nullopt;
 }
-} // namespace
+
+std::optional<int> readWholeDecimal (const juce::String& text)
+{
+    static const std::regex whole ("[+-]?(0|[1-9][0-9]{0,8})");
+    const auto trimmed = text.trim().toStdString();
+
+    if (! std::regex_match (trimmed, whole))
+        return std::nullopt;
+
+    return std::stoi (trimmed);
+}
 
 Problem parseParameterValue (const VK_AudioProcessor& processor, const juce::String& assignment, ParameterValue& result)
 {
@@ -91,7 +101,7 @@ Problem parseParameterValue (const VK_AudioProcessor& processor, const juce::Str
         return {};
     }
 
-    if (const auto number = readWholeNumber (text))
+    if (const auto number = readDecimal (text))
     {
         if (*number < 0.0 || *number > 1.0)
             return Problem::usage ("value " + text.quoted() + " for " + parameter->getName (100) + " is out of range: a number is a normalised value from 0 to 1");
@@ -101,25 +111,22 @@ Problem parseParameterValue (const VK_AudioProcessor& processor, const juce::Str
     }
 
     return Problem::usage ("unknown value " + text.quoted() + " for " + parameter->getName (100) + "; use one of "
-                           + parameter->getDisplayTexts().joinIntoString (", ") + " or a number from 0 to 1");
+                           + parameter->getDisplayTexts().joinIntoString (", ") + " or a decimal number from 0 to 1");
 }
 
 Problem loadPreset (const VK_AudioProcessor& processor, const juce::File& file, std::shared_ptr<const juce::XmlElement>& result)
 {
-    if (! file.existsAsFile())
-        return Problem::failure ("cannot read preset " + file.getFullPathName() + ": no such file");
-
-    std::shared_ptr<const juce::XmlElement> element = juce::XmlDocument::parse (file);
+    auto read = XmlReading::readFile (file);
     const juce::String rootName = processor.getProductInfo().stateRootName;
 
-    if (element == nullptr)
-        return Problem::failure ("cannot read preset " + file.getFullPathName() + ": not an XML file");
+    if (read.element == nullptr)
+        return Problem::failure ("cannot read preset " + file.getFullPathName() + ": " + read.refusal);
 
-    if (! element->getTagName().equalsIgnoreCase (rootName))
+    if (! read.element->getTagName().equalsIgnoreCase (rootName))
         return Problem::failure ("preset " + file.getFullPathName() + " is not a " + processor.getName() + " preset (its root is "
-                                 + element->getTagName().quoted() + ", not " + rootName.quoted() + ")");
+                                 + read.element->getTagName().quoted() + ", not " + rootName.quoted() + ")");
 
-    result = std::move (element);
+    result = std::move (read.element);
     return {};
 }
 
@@ -144,9 +151,8 @@ Problem prepareProcessor (VK_AudioProcessor& processor,
         return Problem::failure ("Tarnvel takes mono or stereo files only, not " + juce::String (numChannels) + "-channel audio");
     }
 
-    processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
-    processor.prepareToPlay (sampleRate, blockSize);
-
+    // As a host opens a project: the whole state goes in before the first
+    // prepare, which keeps a state restored before it.
     if (settings.preset != nullptr)
         processor.applyStateXml (*settings.preset);
 
@@ -154,6 +160,25 @@ Problem prepareProcessor (VK_AudioProcessor& processor,
 
     for (const auto& value : settings.values)
         parameters[value.index]->setValueNotifyingHost (value.value);
+
+    if (const auto state = processor.createStateXml())
+        processor.applyStateXml (*state);
+
+    processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
+    processor.prepareToPlay (sampleRate, blockSize);
+
+    // A host runs a prepared plug-in on silence until playback starts, so
+    // what the prepare set in motion (Miradel glides from the construction
+    // settings to these over 1024 samples) is over by the first sample.
+    // Silence leaves the filters' memories at zero: only the glide moves.
+    juce::AudioBuffer<float> silence (numChannels, blockSize);
+    juce::MidiBuffer midi;
+
+    for (int done = 0; done < settleSamples; done += blockSize)
+    {
+        silence.clear();
+        processor.processBlock (silence, midi);
+    }
 
     return {};
 }
@@ -168,7 +193,7 @@ juce::String describeFilter (const VK_AudioProcessor& processor)
 
     for (const auto* name : { "Mute Mid", "Bypass" })
         if (const auto* parameter = findParameter (processor, name))
-            if (parameter->getValue() == 1.0f)
+            if (VK_NewFloatParameter::isSwitchOn (parameter->getValue()))
                 texts.add (parameter->getName (100));
 
     return texts.joinIntoString (" ");

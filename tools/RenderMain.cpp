@@ -8,6 +8,7 @@
 // Exit codes: 0 success, 2 usage error, 1 processing or I/O failure.
 
 #include "Demo.h"
+#include "InterruptCleanup.h"
 #include "OfflineRender.h"
 #include "ResponsePlot.h"
 #include "SafeFileWriter.h"
@@ -41,6 +42,29 @@ juce::File fileFromArgument (const std::string& path)
 {
     return juce::File::getCurrentWorkingDirectory().getChildFile (juce::String (path));
 }
+
+/** "folder/" names a folder even before it exists. */
+bool namesAFolder (const std::string& path)
+{
+    return ! path.empty() && path.back() == '/';
+}
+
+/** Numbers on the command line are plain decimals: "010" is not octal 8,
+    "0x10" not 16, and "nan" not a number. */
+const CLI::Validator decimalNumber (
+    [] (std::string& text)
+    { return readDecimal (text) ? std::string() : "\"" + text + "\" is not a plain decimal number"; },
+    "DECIMAL");
+
+const CLI::Validator nonEmptyPath (
+    [] (std::string& path)
+    { return path.empty() ? std::string ("an empty name; give a file or folder") : std::string(); },
+    "PATH");
+
+const CLI::Validator wholeDecimalNumber (
+    [] (std::string& text)
+    { return readWholeDecimal (text) ? std::string() : "\"" + text + "\" is not a plain decimal whole number"; },
+    "INTEGER");
 
 Problem readSettings (const CommonOptions& options, RenderSettings& settings)
 {
@@ -114,7 +138,7 @@ int runRender (const CommonOptions& options, const std::vector<std::string>& inp
 
     const auto output = fileFromArgument (options.output);
 
-    if (inputs.size() == 1 && ! output.isDirectory())
+    if (inputs.size() == 1 && ! output.isDirectory() && ! namesAFolder (options.output))
     {
         outputs.push_back (output);
     }
@@ -199,6 +223,10 @@ int runResponse (const CommonOptions& options, bool allSlopes, bool bothTypes, d
 
     auto base = fileFromArgument (options.output);
 
+    // A folder here would put the files beside it, in its parent.
+    if (namesAFolder (options.output) || base.isDirectory())
+        return fail (Problem::usage (base.getFullPathName() + " is a folder; name the output file, e.g. " + base.getChildFile ("response").getFullPathName()));
+
     if (base.hasFileExtension ("png;csv"))
         base = base.withFileExtension ({});
 
@@ -275,7 +303,9 @@ int runResponse (const CommonOptions& options, bool allSlopes, bool bothTypes, d
 
 void addCommonOptions (CLI::App& command, CommonOptions& options)
 {
-    command.add_option ("-o,--output", options.output, "Output file, or folder for several inputs")->required();
+    command.add_option ("-o,--output", options.output, "Output file, or folder for several inputs")
+        ->required()
+        ->check (nonEmptyPath);
     command.add_option ("--set", options.assignments,
                         "Parameter value NAME=VALUE: a name or ID (\"Frequency\", \"FFREQ\") and a display text (\"100Hz\", \"Bessel\", \"24dB\", \"On\") "
                         "or a normalised value from 0 to 1; repeat for more")
@@ -304,18 +334,18 @@ int main (int argc, char** argv)
     render->add_option ("product", renderOptions.product, "miradel or tarnvel")->required()->check (CLI::IsMember ({ "miradel", "tarnvel" }, CLI::ignore_case));
     render->add_option ("inputs", inputs, "Input files; several render in parallel into the output folder")->required();
     addCommonOptions (*render, renderOptions);
-    render->add_option ("--block", blockSize, "Block size in samples, as a host would use")->capture_default_str()->check (CLI::Range (1, 65536));
+    render->add_option ("--block", blockSize, "Block size in samples, as a host would use")->capture_default_str()->check (wholeDecimalNumber)->check (CLI::Range (1, 65536));
 
     auto* response = app.add_subcommand ("response", "Measure a setting's response: a PNG plot and a CSV table");
     response->add_option ("product", responseOptions.product, "miradel or tarnvel")->required()->check (CLI::IsMember ({ "miradel", "tarnvel" }, CLI::ignore_case));
     addCommonOptions (*response, responseOptions);
     response->add_flag ("--all-slopes", allSlopes, "Overlay every slope of the product");
     response->add_flag ("--both-types", bothTypes, "Overlay Butterworth and Bessel");
-    response->add_option ("--rate", sampleRate, "Sample rate of the measurement in Hz")->capture_default_str()->check (CLI::Range (44100.0, 384000.0));
+    response->add_option ("--rate", sampleRate, "Sample rate of the measurement in Hz")->capture_default_str()->check (decimalNumber)->check (CLI::Range (44100.0, 384000.0));
 
     auto* demo = app.add_subcommand ("demo", "Render a generated mix through both products and plot their responses");
     demoOptions.output = "veskon-demo";
-    demo->add_option ("-o,--output", demoOptions.output, "Folder for the demo's files")->capture_default_str();
+    demo->add_option ("-o,--output", demoOptions.output, "Folder for the demo's files")->capture_default_str()->check (nonEmptyPath);
     demo->add_flag ("-f,--force", demoOptions.force, "Replace the demo's files from an earlier run");
     demo->add_flag ("-q,--quiet", demoOptions.quiet, "No progress or messages, only errors");
 
@@ -331,6 +361,7 @@ int main (int argc, char** argv)
 
     // The processors' parameters notify through JUCE's message machinery.
     juce::ScopedJuceInitialiser_GUI juce;
+    InterruptCleanup::install();
 
     if (render->parsed())
         return runRender (renderOptions, inputs, blockSize);

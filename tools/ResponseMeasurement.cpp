@@ -10,8 +10,6 @@ namespace veskon::render
 namespace
 {
 constexpr int measurementBlockSize = 512;
-/** Longer than any glide of the filters after the prepare step. */
-constexpr int settleSamples = 8192;
 /** Long enough for the slowest setting (12 Hz, eight Bessel poles) to die away. */
 constexpr int impulseResponseLength = 1 << 16;
 constexpr int pointsPerOctave = 48;
@@ -88,10 +86,8 @@ Problem measureResponse (const RenderSettings& settings, double sampleRate, Resp
     if (auto problem = prepareProcessor (*processor, settings, 2, sampleRate, measurementBlockSize))
         return problem;
 
+    // prepareProcessor has settled the filters at the settings.
     OfflineRender render (*processor, measurementBlockSize);
-    juce::AudioBuffer<float> silence (2, settleSamples);
-    silence.clear();
-    render.processInput (silence, settleSamples);
 
     // Left +1 and right -1 is a pure side impulse for Miradel (its mid stays
     // silent, so Mute Mid does not matter); Tarnvel filters each channel alike.

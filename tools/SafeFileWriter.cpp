@@ -1,5 +1,7 @@
 #include "SafeFileWriter.h"
 
+#include "InterruptCleanup.h"
+
 namespace veskon::render
 {
 namespace
@@ -52,18 +54,24 @@ private:
 
 SafeFileWriter::SafeFileWriter (const juce::File& targetFile)
     : target (targetFile),
-      temporary (targetFile, juce::TemporaryFile::useHiddenFile),
+      temporary (std::make_unique<juce::TemporaryFile> (targetFile, juce::TemporaryFile::useHiddenFile)),
+      cleanupSlot (InterruptCleanup::add (temporary->getFile())),
       writeFailed (std::make_shared<std::atomic<bool>> (false))
 {
 }
 
-SafeFileWriter::~SafeFileWriter() = default;
+SafeFileWriter::~SafeFileWriter()
+{
+    // The file goes first, so that an interruption meanwhile still finds it.
+    temporary.reset();
+    InterruptCleanup::remove (cleanupSlot);
+}
 
 std::unique_ptr<juce::OutputStream> SafeFileWriter::createStream()
 {
     jassert (! streamCreated);
     streamCreated = true;
-    return std::make_unique<CheckedFileOutputStream> (temporary.getFile(), writeFailed);
+    return std::make_unique<CheckedFileOutputStream> (temporary->getFile(), writeFailed);
 }
 
 Problem SafeFileWriter::commit()
@@ -71,7 +79,7 @@ Problem SafeFileWriter::commit()
     if (! streamCreated || *writeFailed)
         return Problem::failure ("could not write " + target.getFullPathName() + " (disk full or not writable); nothing was replaced");
 
-    if (! temporary.overwriteTargetFileWithTemporary())
+    if (! temporary->overwriteTargetFileWithTemporary())
         return Problem::failure ("could not move the finished file to " + target.getFullPathName());
 
     return {};

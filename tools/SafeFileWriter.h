@@ -10,7 +10,9 @@ namespace veskon::render
 
 /** Writes a file beside its target and renames it over the target only when
     every byte got out. A failed run (a full disk, a write error, a crash)
-    leaves the target as it was and no partial file in its place.
+    leaves the target as it was and no partial file in its place. The
+    temporary file is hidden (".NAME_tempXXXX.ext"), and removed also when
+    the tool is interrupted by a signal (InterruptCleanup).
 */
 class SafeFileWriter
 {
@@ -31,7 +33,9 @@ public:
 
 private:
     juce::File target;
-    juce::TemporaryFile temporary;
+    std::unique_ptr<juce::TemporaryFile> temporary;
+    /** Where InterruptCleanup keeps the temporary file's path. */
+    int cleanupSlot;
     std::shared_ptr<std::atomic<bool>> writeFailed;
     bool streamCreated = false;
 };
