@@ -38,7 +38,7 @@ fetch_debian_sources() {
     apt_options=(-o "Dir::Etc::SourceList=$apt_dir/sources.list" -o "Dir::Etc::SourceParts=/dev/null"
         -o "Dir::State::Lists=$apt_dir/lists" -o "Dir::Cache=$apt_dir/cache" -o "APT::Sandbox::User=root")
     apt-get "${apt_options[@]}" update -qq
-    (cd "$libraries/sources" && rm -rf ./*/ && apt-get "${apt_options[@]}" source -qq --only-source libpng1.6 libjpeg-turbo) \
+    (cd "$libraries/sources" && rm -rf ./*/ && apt-get "${apt_options[@]}" source -qq --only-source libpng1.6 libjpeg-turbo expat) \
         >"$libraries/sources.log" 2>&1 || { cat "$libraries/sources.log"; return 1; }
 }
 
@@ -51,9 +51,10 @@ build_image_libraries() {
     rm -rf "$libraries"
     mkdir -p "$libraries"
     fetch_debian_sources
-    local png_version jpeg_version
+    local png_version jpeg_version expat_version
     png_version="$(source_version libpng1.6)"
     jpeg_version="$(source_version libjpeg-turbo)"
+    expat_version="$(source_version expat)"
 
     local common=(-G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release
         -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_C_COMPILER_LAUNCHER=ccache)
@@ -79,14 +80,26 @@ build_image_libraries() {
         -DZLIB_LIBRARY="$sysroot/lib/libz.a" -DZLIB_INCLUDE_DIR="$sysroot/include" >/dev/null
     cmake --build "$libraries/build-png" --parallel "$jobs" --target install >/dev/null
 
+    # expat, with which the products check every XML document before reading it:
+    # the static library only (the products are built with XML_STATIC).
+    local expat_source=("$libraries"/sources/expat-*/)
+    local expat_cmake="${expat_source[0]}"
+    [ -f "$expat_cmake/CMakeLists.txt" ] || expat_cmake="${expat_source[0]}/expat"
+    cmake -S "$expat_cmake" -B "$libraries/build-expat" "${common[@]}" \
+        -DEXPAT_SHARED_LIBS=OFF -DEXPAT_BUILD_TOOLS=OFF -DEXPAT_BUILD_EXAMPLES=OFF -DEXPAT_BUILD_TESTS=OFF \
+        -DEXPAT_BUILD_DOCS=OFF -DEXPAT_BUILD_PKGCONFIG=OFF -Wno-dev >/dev/null
+    cmake --build "$libraries/build-expat" --parallel "$jobs" --target install >/dev/null
+
     mkdir -p "$prefix/licences"
+    cp "$expat_cmake/COPYING" "$prefix/licences/expat-COPYING.txt"
     cp "${png_source[0]}/LICENSE" "$prefix/licences/libpng-LICENSE.txt"
     cp "${jpeg_source[0]}/LICENSE.md" "$prefix/licences/libjpeg-turbo-LICENSE.md"
     cp "${jpeg_source[0]}/README.ijg" "$prefix/licences/libjpeg-turbo-README.ijg"
-    printf 'libpng1.6 %s\nlibjpeg-turbo %s\n' "$png_version" "$jpeg_version" >"$prefix/debian-source-versions.txt"
+    printf 'libpng1.6 %s\nlibjpeg-turbo %s\nexpat %s\n' "$png_version" "$jpeg_version" "$expat_version" \
+        >"$prefix/debian-source-versions.txt"
 }
 
-if [ ! -f "$prefix/debian-source-versions.txt" ]; then
+if [ ! -f "$prefix/debian-source-versions.txt" ] || [ ! -f "$prefix/lib/libexpat.a" ]; then
     build_image_libraries
 fi
 echo "Image libraries from Debian's sources: $(tr '\n' ' ' <"$prefix/debian-source-versions.txt")"
@@ -100,6 +113,7 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DVESKON_BUILD_TESTS=OFF \
     -DPNG_PNG_INCLUDE_DIR="$prefix/include" -DPNG_LIBRARY="$prefix/lib/libpng16.a" \
     -DJPEG_INCLUDE_DIR="$prefix/include" -DJPEG_LIBRARY="$prefix/lib/libjpeg.a" \
+    -DEXPAT_INCLUDE_DIR="$prefix/include" -DEXPAT_LIBRARY="$prefix/lib/libexpat.a" \
     -DZLIB_INCLUDE_DIR="$sysroot/include" -DZLIB_LIBRARY="$sysroot/lib/libz.a" >/dev/null
 products=(Miradel Tarnvel)
 targets=()
