@@ -81,13 +81,15 @@ build_image_libraries() {
     cmake --build "$libraries/build-png" --parallel "$jobs" --target install >/dev/null
 
     # expat, with which the products check every XML document before reading it:
-    # the static library only (the products are built with XML_STATIC).
+    # the static library only (the products are built with XML_STATIC). Without
+    # DTD support: the products refuse every DOCTYPE, and one of Debian's patches
+    # to 2.5.0 does not compile when it is on.
     local expat_source=("$libraries"/sources/expat-*/)
     local expat_cmake="${expat_source[0]}"
     [ -f "$expat_cmake/CMakeLists.txt" ] || expat_cmake="${expat_source[0]}/expat"
     cmake -S "$expat_cmake" -B "$libraries/build-expat" "${common[@]}" \
         -DEXPAT_SHARED_LIBS=OFF -DEXPAT_BUILD_TOOLS=OFF -DEXPAT_BUILD_EXAMPLES=OFF -DEXPAT_BUILD_TESTS=OFF \
-        -DEXPAT_BUILD_DOCS=OFF -DEXPAT_BUILD_PKGCONFIG=OFF -Wno-dev >/dev/null
+        -DEXPAT_BUILD_DOCS=OFF -DEXPAT_BUILD_PKGCONFIG=OFF -DEXPAT_DTD=OFF -Wno-dev >/dev/null
     cmake --build "$libraries/build-expat" --parallel "$jobs" --target install >/dev/null
 
     mkdir -p "$prefix/licences"
