@@ -4,10 +4,13 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <string>
+
+#if ! JUCE_WINDOWS
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 namespace veskon::XmlReading
 {
@@ -16,6 +19,11 @@ namespace
 XmlReadResult refuse (const juce::String& why)
 {
     return { nullptr, why };
+}
+
+juce::String tooLarge()
+{
+    return "it is larger than " + juce::String ((int) (maxDocumentBytes / 1024)) + " KB, far more than any preset, state or settings file";
 }
 
 /** Strict UTF-8 (no overlong forms, surrogates or code points past U+10FFFF).
@@ -157,7 +165,7 @@ bool startsWith (const juce::uint8* bytes, size_t numBytes, std::initializer_lis
 XmlReadResult readBytes (const void* data, size_t numBytes)
 {
     if (numBytes > maxDocumentBytes)
-        return refuse ("it is larger than " + juce::String ((int) (maxDocumentBytes / 1024)) + " KB, far more than any preset, state or settings file");
+        return refuse (tooLarge());
 
     const auto* bytes = static_cast<const juce::uint8*> (data);
     juce::String text;
@@ -194,6 +202,35 @@ XmlReadResult readBytes (const void* data, size_t numBytes)
     return { std::move (element), {} };
 }
 
+#if JUCE_WINDOWS
+XmlReadResult readFile (const juce::File& file)
+{
+    // Windows keeps pipes and devices out of the ordinary file namespace, so
+    // what remains is a folder, a missing file or one too large.
+    if (file.isDirectory())
+        return refuse ("it is a folder");
+
+    if (! file.existsAsFile())
+        return refuse ("no such file");
+
+    if ((size_t) file.getSize() > maxDocumentBytes)
+        return refuse (tooLarge());
+
+    juce::FileInputStream input (file);
+
+    if (! input.openedOk())
+        return refuse ("cannot open it (" + input.getStatus().getErrorMessage() + ")");
+
+    // A file that grew after the check is refused like one that was large before.
+    juce::HeapBlock<char> buffer (maxDocumentBytes + 1);
+    const auto length = input.read (buffer, (int) maxDocumentBytes + 1);
+
+    if (length < 0)
+        return refuse ("cannot read it");
+
+    return readBytes (buffer, (size_t) length);
+}
+#else
 XmlReadResult readFile (const juce::File& file)
 {
     const auto* path = file.getFullPathName().toRawUTF8();
@@ -206,7 +243,7 @@ XmlReadResult readFile (const juce::File& file)
             return "it is not a regular file (a pipe, device or socket), which could block or never end";
 
         if ((size_t) info.st_size > maxDocumentBytes)
-            return "it is larger than " + juce::String ((int) (maxDocumentBytes / 1024)) + " KB, far more than any preset, state or settings file";
+            return tooLarge();
 
         return {};
     };
@@ -254,5 +291,6 @@ XmlReadResult readFile (const juce::File& file)
     // A file that grew after the check is refused like one that was large before.
     return readBytes (buffer, length);
 }
+#endif
 
 } // namespace veskon::XmlReading
