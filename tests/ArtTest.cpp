@@ -285,7 +285,8 @@ TEST_P (ProductArtTest, EveryPointerPointsAtALegendLabel)
             for (float radius = 74.0f; radius < 150.0f; radius += 0.5f)
             {
                 const auto point = centre.getPointOnCircumference (radius * pixelsPerReferencePixel, angle).roundToInt();
-                const bool ink = background.getPixelAt (point.x, point.y).getPerceivedBrightness() > 0.75f;
+                // Well above the panel (about 0.2); the small art's thin strokes are grey at their edges.
+                const bool ink = background.getPixelAt (point.x, point.y).getPerceivedBrightness() > 0.45f;
                 runs += ink && ! inInk ? 1 : 0;
                 inInk = ink;
             }

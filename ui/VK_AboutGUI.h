@@ -33,7 +33,7 @@ public:
     static constexpr int closeButtonSize = 24;
     static constexpr int closeButtonInset = 2;
     /** The least room either side of the logo. */
-    static constexpr int logoMargin = 8;
+    static constexpr int logoMargin = 7;
     /** Between the close button and the logo. */
     static constexpr int logoGap = 4;
     /** The paragraphs' text size, lowered where they would need a scroll bar. */

@@ -262,7 +262,7 @@ TEST (AboutPanel, SizeBeforeTheEditorsFirstLayout)
 TEST (AboutPanel, LogoFitsANarrowPanelWhole)
 {
     AboutLayerInEditor about (133, 346);
-    EXPECT_EQ (about.layer.panel.getLogoBounds(), juce::Rectangle<int> (8, 30, 117, 23));
+    EXPECT_EQ (about.layer.panel.getLogoBounds(), juce::Rectangle<int> (7, 30, 119, 23));
 }
 
 TEST (AboutPanel, DrawsTheLayerThePanelAndTheLogo)

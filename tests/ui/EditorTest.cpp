@@ -530,7 +530,7 @@ void checkOnlySettingsReachesTheDesktop()
         EXPECT_EQ (editor->settingsWindow.documentWindow, nullptr);
 
         // The about layer and the links stay off the desktop too.
-        for (const int item : { veskon::aboutItem, 1, 100 })
+        for (const int item : { (int) veskon::aboutItem, 1, 100 })
         {
             editor->logoMenu.setSelectedId (item, juce::sendNotificationSync);
             testing_support::pumpMessages (20);
@@ -743,15 +743,20 @@ void checkOwnArtShownUnscaled (veskon::NamedResourceLookup resources, const std:
         const auto shot = editor->createComponentSnapshot (editor->getLocalBounds());
         ASSERT_EQ (own->background.getBounds(), editor->getLocalBounds());
         int compared = 0, differing = 0;
+        const auto underAControl = [&] (int x, int y)
+        {
+            for (auto* child : editor->getChildren())
+                if (child->isVisible() && child->getBounds().contains (x, y))
+                    return true;
+            return false;
+        };
         for (int y = 0; y < size.height; ++y)
             for (int x = 0; x < size.width; ++x)
-            {
-                auto* child = editor->getComponentAt (x, y);
-                if (child != editor.get() && child != nullptr)
-                    continue;
-                ++compared;
-                differing += shot.getPixelAt (x, y) != own->background.getPixelAt (x, y) ? 1 : 0;
-            }
+                if (! underAControl (x, y))
+                {
+                    ++compared;
+                    differing += shot.getPixelAt (x, y) != own->background.getPixelAt (x, y) ? 1 : 0;
+                }
         EXPECT_GT (compared, size.width * size.height / 2);
         EXPECT_EQ (differing, 0);
     }

@@ -340,6 +340,7 @@ TEST_P (SettingsWindowTest, CancelKeepsTheEditForTheNextOpenAndLeavesTheFile)
 
 TEST_P (SettingsWindowTest, CancelledChoiceLeavesTheRow)
 {
+    window().open();
     const auto before = panel().presetsRow.currentPath;
     choosePresetsFolder (juce::File());
     EXPECT_EQ (panel().presetsRow.currentPath, before);
