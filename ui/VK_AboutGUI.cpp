@@ -99,6 +99,9 @@ juce::Rectangle<int> VK_AboutGUI::getLogoBounds() const
 void VK_AboutGUI::paint (juce::Graphics& g)
 {
     g.fillAll (panelColour);
+    // A faint edge, so that the panel reads as a card over the editor and not as a hole in it.
+    g.setColour (juce::Colours::white.withAlpha (0.14f));
+    g.drawRect (getLocalBounds(), 1);
 
     const auto logoBounds = getLogoBounds();
 
