@@ -99,9 +99,6 @@ juce::Rectangle<int> VK_AboutGUI::getLogoBounds() const
 void VK_AboutGUI::paint (juce::Graphics& g)
 {
     g.fillAll (panelColour);
-    // A faint edge, so that the panel reads as a card over the editor and not as a hole in it.
-    g.setColour (juce::Colours::white.withAlpha (0.14f));
-    g.drawRect (getLocalBounds(), 1);
 
     const auto logoBounds = getLogoBounds();
 
@@ -114,6 +111,11 @@ void VK_AboutGUI::paint (juce::Graphics& g)
         g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
         g.drawImage (logoImage, logoBounds.toFloat());
     }
+
+    // A faint edge, so that the panel reads as a card over the editor. Drawn
+    // last: images take the opacity of the current colour.
+    g.setColour (juce::Colours::white.withAlpha (0.14f));
+    g.drawRect (getLocalBounds(), 1);
 }
 
 void VK_AboutGUI::resized()
