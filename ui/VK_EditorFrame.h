@@ -18,7 +18,7 @@ namespace veskon
 {
 
 /** What both products' editors share: the painted background and the scale
-    rule, the look and feel, the logo menu with its links, about panel and
+    rule (with the art drawn for the sizes that have their own), the look and feel, the logo menu with its links, about panel and
     settings window, the frequency knob, the image-button recipe, and the
     50 ms timer that keeps controls and locks in step with the processor.
 
@@ -48,9 +48,11 @@ public:
     void comboBoxChanged (juce::ComboBox*) override;
 
     VK_AudioProcessor& processor;
+    /** The background painted at this size: the art drawn for it, or the reference art. */
     juce::Image background;
     QuendaLookAndFeel lookAndFeel;
     VK_NewAboutComponent aboutPanel;
+    /** Puts its desktop window up only when the user first chooses Settings. */
     VK_SettingsWindow settingsWindow;
     VK_ComboBox logoMenu;
     std::unique_ptr<FilmStripKnob> frequencyKnob;
