@@ -42,9 +42,15 @@ foreach(module IN LISTS VESKON_JUCE_MODULES)
     target_compile_definitions(veskon_juce_headers INTERFACE JUCE_MODULE_AVAILABLE_${module}=1)
 endforeach()
 
-# Warnings for our own code only; JUCE comes in as system headers.
+# Warnings for our own code only; JUCE comes in as system headers. The test
+# command turns them into errors, so that a new warning in our code fails CI.
+option(VESKON_WARNINGS_AS_ERRORS "Fail the build on a warning in our own code" OFF)
+set(VESKON_WARNING_OPTIONS -Wall -Wextra -Wshadow -Wno-unused-parameter)
+if(VESKON_WARNINGS_AS_ERRORS)
+    list(APPEND VESKON_WARNING_OPTIONS -Werror)
+endif()
 add_library(veskon_warnings INTERFACE)
-target_compile_options(veskon_warnings INTERFACE -Wall -Wextra -Wshadow -Wno-unused-parameter)
+target_compile_options(veskon_warnings INTERFACE ${VESKON_WARNING_OPTIONS})
 
 # Our libraries must stay bit-exact: no contraction into fused multiply-adds,
 # no value-changing floating-point shortcuts.

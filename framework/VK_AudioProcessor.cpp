@@ -7,6 +7,7 @@ VK_AudioProcessor::VK_AudioProcessor (const ProductInfo& productInfo, const Buse
     : juce::AudioProcessor (buses),
       settings (productInfo.displayName, productInfo.productCode),
       product (productInfo),
+      masterBypass (std::make_unique<juce::AudioParameterBool> ("MBYP", "Master Bypass", false)),
       lastStateRestoreTime (juce::Time::getMillisecondCounter() - 0x80000000u)
 {
     const auto hostFile = juce::File::getSpecialLocation (juce::File::hostApplicationPath);
@@ -67,14 +68,29 @@ void VK_AudioProcessor::prepareFilterState (double sampleRate)
     {
         restartFilters (sampleRate);
 
-        // Reason changes parameters before its first prepare on purpose; elsewhere
-        // the first prepare re-announces the restored values or the defaults.
+        // Reason changes parameters before its first prepare on purpose and hears
+        // nothing back. Elsewhere the values in force stay: whatever the host set
+        // or restored, else the defaults or the default preset from construction.
         if (! hostIsReason)
         {
-            const bool keepCurrent = stateAppliedBeforeFirstPrepare.load();
+            // Decoded again for the filters, but not announced to a VST3 host: the
+            // wrapper delivers an announcement from this thread only with a later
+            // block, over whatever the host sets or restores in between, and the
+            // host already synchronises its controls from our state. An LV2 host
+            // prepares us while it instantiates, before it can send or restore
+            // anything, and learns the values (a default preset's among them) from
+            // the first block's report.
+            const bool announce = wrapperType == wrapperType_LV2;
 
             for (auto* parameter : veskonParameters)
-                setAndNotify (*parameter, keepCurrent ? parameter->getValue() : parameter->getDefaultValue());
+            {
+                const float value = parameter->getValue();
+
+                if (announce)
+                    setAndNotify (*parameter, value);
+                else
+                    parameter->setValue (value);
+            }
         }
 
         firstPrepare.store (false);
@@ -93,6 +109,11 @@ void VK_AudioProcessor::prepareFilterState (double sampleRate)
     }
 
     storedSampleRate = sampleRate;
+}
+
+juce::AudioProcessorParameter* VK_AudioProcessor::getBypassParameter() const
+{
+    return wrapperType == wrapperType_VST3 ? masterBypass.get() : nullptr;
 }
 
 juce::AudioProcessor::BusesProperties VK_AudioProcessor::stereoBuses()

@@ -108,6 +108,12 @@ public:
     void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     using juce::AudioProcessor::processBlockBypassed;
 
+    /** In VST3, the host's bypass, named "Master Bypass": the VST3 wrapper's own
+        would be named "Bypass", like Tarnvel's switch, and a host would show two
+        controls of one name. It is not one of the product's parameters and is
+        not saved with the state. In other formats the wrapper's bypass stays. */
+    juce::AudioProcessorParameter* getBypassParameter() const override;
+
     juce::int32 getAAXPluginIDForMainBusConfig (const juce::AudioChannelSet& mainInputLayout,
                                                 const juce::AudioChannelSet& mainOutputLayout,
                                                 bool idForAudioSuite) const override;
@@ -127,6 +133,10 @@ protected:
         that the buffer really has. */
     int prepareOutputChannels (juce::AudioBuffer<float>& buffer, int firstChannelToClear) const noexcept;
 
+    /** True while the host's bypass that this processor owns is on: the block
+        step then passes the audio through as the bypassed block step does. */
+    bool isMasterBypassEngaged() const noexcept { return masterBypass->get(); }
+
     /** Creates a parameter and adds it, so its index is the order of the calls. */
     VK_NewFloatParameter& addVeskonParameter (const juce::String& parameterID,
                                               const juce::String& name,
@@ -140,8 +150,9 @@ protected:
     void loadSettingsAndDefaultPreset();
 
     /** The prepare rules both products share: the first prepare resets the
-        filters and re-announces every parameter; a later prepare at a new rate
-        resets them and keeps every value; the same rate changes nothing. */
+        filters and hands them the values in force; a later prepare at a new rate
+        resets them, keeps every value and re-announces it; the same rate changes
+        nothing. */
     void prepareFilterState (double sampleRate);
 
     /** Puts the filters at a new rate and hands them any pending settings. */
@@ -151,7 +162,6 @@ protected:
     void findInitPreset();
 
     std::atomic<bool> firstPrepare { true };
-    std::atomic<bool> stateAppliedBeforeFirstPrepare { false };
     bool hostIsReason = false;
     double storedSampleRate = 44100.0;
 
@@ -164,6 +174,7 @@ private:
 
     const ProductInfo& product;
     juce::Array<VK_NewFloatParameter*> veskonParameters;
+    const std::unique_ptr<juce::AudioParameterBool> masterBypass;
 
     mutable juce::CriticalSection presetNameLock;
     juce::String presetName;

@@ -178,9 +178,6 @@ std::unique_ptr<juce::XmlElement> VK_AudioProcessor::createStateXml() const
 
 void VK_AudioProcessor::applyStateXml (const juce::XmlElement& element)
 {
-    // Before any check: even an element that is then ignored counts as a load.
-    stateAppliedBeforeFirstPrepare.store (firstPrepare.load());
-
     if (! isStateRootName (element))
         return;
 

@@ -6,6 +6,7 @@ set(VESKON_COMPANY_NAME "Veskon")
 set(VESKON_MANUFACTURER_CODE "Vskn")
 set(VESKON_COMPANY_DOMAIN "veskon")
 set(VESKON_COMPANY_WEBSITE "https://www.veskon.com")
+set(VESKON_COMPANY_EMAIL "support@veskon.com")
 set(VESKON_LV2_URI_BASE "http://www.veskon.com/plugins")
 # The version is written once, in the project() call of the top CMakeLists.txt.
 set(VESKON_VERSION "${PROJECT_VERSION}")
@@ -31,6 +32,7 @@ add_library(veskon_plugin_identity INTERFACE)
 target_include_directories(veskon_plugin_identity INTERFACE "${CMAKE_CURRENT_LIST_DIR}")
 
 set(VESKON_IDENTITY_TEMPLATE "${CMAKE_CURRENT_LIST_DIR}/ProductIdentity.h.in")
+set(VESKON_COMPLETE_LV2_TURTLE "${CMAKE_CURRENT_LIST_DIR}/CompleteLv2Turtle.cmake")
 
 # "TRUE"/"FALSE" (or any CMake boolean) as a C++ literal.
 function(_veskon_cxx_bool value out_var)
@@ -82,11 +84,13 @@ function(_veskon_generate_identity target lv2_uri)
     target_link_libraries(${target}_identity INTERFACE veskon_plugin_identity)
 endfunction()
 
-# veskon_add_plugin(<target> PRODUCT_NAME <name> PLUGIN_CODE <4cc> SOURCES <entry.cpp> LINK <core library>)
+# veskon_add_plugin(<target> PRODUCT_NAME <name> PLUGIN_CODE <4cc> SOURCES <entry.cpp> LINK <core library>
+#                   LV2_STEPS <ID>=<text>|<text>... ...)
+# LV2_STEPS gives each stepped parameter's texts in step order, for LV2 hosts.
 # Besides the plug-in targets it makes `<target>_identity`, which carries the
 # generated header <name>Identity.h (namespace veskon::identity).
 function(veskon_add_plugin target)
-    cmake_parse_arguments(ARG "" "PRODUCT_NAME;PLUGIN_CODE" "SOURCES;LINK" ${ARGN})
+    cmake_parse_arguments(ARG "" "PRODUCT_NAME;PLUGIN_CODE" "SOURCES;LINK;LV2_STEPS" ${ARGN})
 
     set(lv2_uri "${VESKON_LV2_URI_BASE}/${ARG_PRODUCT_NAME}")
 
@@ -95,6 +99,7 @@ function(veskon_add_plugin target)
         DESCRIPTION "${ARG_PRODUCT_NAME}"
         COMPANY_NAME "${VESKON_COMPANY_NAME}"
         COMPANY_WEBSITE "${VESKON_COMPANY_WEBSITE}"
+        COMPANY_EMAIL "${VESKON_COMPANY_EMAIL}"
         BUNDLE_ID "com.${VESKON_COMPANY_DOMAIN}.${ARG_PRODUCT_NAME}"
         AAX_IDENTIFIER "com.${VESKON_COMPANY_DOMAIN}.${ARG_PRODUCT_NAME}"
         PLUGIN_MANUFACTURER_CODE "${VESKON_MANUFACTURER_CODE}"
@@ -114,14 +119,32 @@ function(veskon_add_plugin target)
         LV2URI "${lv2_uri}")
 
     target_sources(${target} PRIVATE ${ARG_SOURCES})
-    target_link_libraries(${target} PRIVATE ${ARG_LINK} veskon_warnings)
+    target_link_libraries(${target} PRIVATE ${ARG_LINK})
     veskon_link_juce_modules(${target} PRIVATE)
+    # The plug-in target also compiles JUCE's module sources and wrappers, which
+    # are not ours to mend: our warnings apply to our own sources only, and
+    # JUCE's headers count as system headers here too.
+    set_source_files_properties(${ARG_SOURCES} PROPERTIES COMPILE_OPTIONS "${VESKON_WARNING_OPTIONS}")
+    target_include_directories(${target} SYSTEM PRIVATE "${JUCE_MODULES_DIR}")
     # Debian's JUCE ignores LV2URI and would fall back to the bare product
     # name, which no LV2 host accepts.
     target_compile_definitions(${target} PUBLIC
         JucePlugin_LV2URI="${lv2_uri}"
         JUCE_ALSA=1
         JUCE_JACK=0)
+
+    if(TARGET ${target}_LV2)
+        list(JOIN ARG_LV2_STEPS "," lv2_steps)
+        add_custom_command(TARGET ${target}_LV2 POST_BUILD
+            COMMAND "${CMAKE_COMMAND}"
+                "-DTURTLE=$<GENEX_EVAL:$<TARGET_PROPERTY:${target}_LV2,JUCE_PLUGIN_ARTEFACT_FILE>>/dsp.ttl"
+                "-DURI=${lv2_uri}"
+                "-DCLASS=lv2:HighpassPlugin"
+                "-DEMAIL=${VESKON_COMPANY_EMAIL}"
+                "-DSTEPS=${lv2_steps}"
+                -P "${VESKON_COMPLETE_LV2_TURTLE}"
+            VERBATIM)
+    endif()
 
     _veskon_generate_identity(${target} "${lv2_uri}")
 endfunction()

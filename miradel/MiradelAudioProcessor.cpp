@@ -74,8 +74,14 @@ void MiradelAudioProcessor::restartFilters (double sampleRate)
     handPendingSettingsToDesigns (sampleRate);
 }
 
-void MiradelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+void MiradelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
+    if (isMasterBypassEngaged())
+    {
+        processBlockBypassed (buffer, midi);
+        return;
+    }
+
     juce::ScopedNoDenormals noDenormals;
 
     const int numInputs = getTotalNumInputChannels();

@@ -22,20 +22,38 @@ for product in Miradel Tarnvel; do
     cp -R "$artefacts/VST3/$product.vst3" "$vst3_dir/"
     cp -R "$artefacts/LV2/$product.lv2" "$lv2_dir/"
     install -m 755 "$artefacts/Standalone/$product" "$bin_dir/$product"
-    echo "$product: $vst3_dir/$product.vst3  $lv2_dir/$product.lv2  $bin_dir/$product"
 done
 
 install -m 755 "$build/tools/veskon-render" "$bin_dir/veskon-render"
-echo "Render tool: $bin_dir/veskon-render"
 
-# What an LV2 host sees of each installed plug-in.
+# What an LV2 host sees of each installed plug-in; LV2's own vocabulary
+# bundles give the class its name.
 for product in Miradel Tarnvel; do
-    LV2_PATH="$lv2_dir" lv2info "http://www.veskon.com/plugins/$product" | sed -n "1,12p"
+    LV2_PATH="$lv2_dir:/usr/lib/x86_64-linux-gnu/lv2:/usr/lib/lv2" lv2info "http://www.veskon.com/plugins/$product" | sed -n "1,12p"
 done
 
 # The main job without a DAW: a generated mix through both products, with
 # response plots and the measured attenuation.
 demo_dir="$HOME/veskon-demo"
 "$bin_dir/veskon-render" demo --output "$demo_dir" --force
+
 echo
-echo "Demo results are in $demo_dir: summary.txt, the response plots (*.png) and the rendered files (*.wav)."
+echo "Installed:"
+echo "  VST3 plug-ins:       $vst3_dir/Miradel.vst3, $vst3_dir/Tarnvel.vst3"
+echo "  LV2 plug-ins:        $lv2_dir/Miradel.lv2, $lv2_dir/Tarnvel.lv2"
+echo "  Standalone programs: $bin_dir/Miradel, $bin_dir/Tarnvel"
+echo "  Render tool:         $bin_dir/veskon-render"
+echo "  Demo results:        $demo_dir (summary.txt, the response plots *.png, the rendered *.wav)"
+
+# Debian's ~/.profile puts ~/.local/bin on the PATH only if it existed at login,
+# so in the terminal that ran this command the programs may not be found yet.
+case ":$PATH:" in
+    *":$bin_dir:"*) ;;
+    *)
+        echo
+        echo "$bin_dir is not on your PATH in this terminal yet. Run this once here"
+        echo "(from your next login on, Debian's ~/.profile adds it by itself):"
+        echo
+        echo "    export PATH=\"\$HOME/.local/bin:\$PATH\""
+        ;;
+esac

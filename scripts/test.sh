@@ -20,6 +20,6 @@ if ! (cd "$root" && clang-format --dry-run --Werror "${sources[@]}"); then
 fi
 
 build="$root/build"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVESKON_WARNINGS_AS_ERRORS=ON
 cmake --build "$build" --parallel "$(veskon_jobs)"
 xvfb-run -a ctest --test-dir "$build" --output-on-failure --parallel "$(veskon_jobs)"

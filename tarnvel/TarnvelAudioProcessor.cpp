@@ -117,8 +117,14 @@ void TarnvelAudioProcessor::runCascade (float* left, float* right, int numSample
         sections[(size_t) s].setStates (lanes.ic1eq[s], lanes.ic2eq[s]);
 }
 
-void TarnvelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+void TarnvelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
+    if (isMasterBypassEngaged())
+    {
+        processBlockBypassed (buffer, midi);
+        return;
+    }
+
     // No flush-to-zero here: it would change the output for tiny inputs, and
     // the sections' own flush already keeps their states clear of subnormals.
     const int numInputs = getTotalNumInputChannels();

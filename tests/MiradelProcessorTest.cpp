@@ -453,7 +453,7 @@ TEST_P (MiradelFirstPrepare, DesignsGlideFromTwelveHertzOrderTwoToTheValuesInFor
 
 INSTANTIATE_TEST_SUITE_P (Miradel,
                           MiradelFirstPrepare,
-                          ::testing::Values (FirstPrepareCase { "OrdinaryHostResetsToDefaults", false, false, 0.0f, 0.0f, 12.0, 2.0 },
+                          ::testing::Values (FirstPrepareCase { "OrdinaryHostKeepsTheHostValues", false, false, 0.5f, 1.0f, 150.0, 4.0 },
                                              FirstPrepareCase { "ReasonKeepsTheHostValues", true, false, 0.5f, 1.0f, 150.0, 4.0 },
                                              FirstPrepareCase { "RestoredStateIsKept", false, true, 0.5f, 1.0f, 150.0, 4.0 },
                                              FirstPrepareCase { "RestoredStateInReason", true, true, 0.5f, 1.0f, 150.0, 4.0 }),

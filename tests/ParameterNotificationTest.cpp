@@ -1,5 +1,6 @@
-// Every change made from inside a product (a restored chunk, a prepare step)
-// is announced to the parameter's listeners, so that the host hears of it.
+// Every change made from inside a product (a restored chunk, a prepare step at
+// a new rate) is announced to the parameter's listeners, so that the host hears
+// of it; the first prepare changes nothing and announces nothing.
 
 #include "SettingsRootFixture.h"
 
@@ -79,9 +80,10 @@ const AnnouncementCase announcementCases[] = {
       { p.lockedParameters[frequencyIndex] = true; },
       restoreOwnState,
       { 1, 1, 0, 1 } },
-    { "FirstPrepare", false, nothing, prepareAt48k, { 1, 1, 1, 1 } },
-    { "FirstPrepareAfterARestore", false, restoreOwnState, prepareAt48k, { 1, 1, 1, 1 } },
-    // Reason changes parameters before its first prepare on purpose; nothing is re-announced.
+    // The first prepare changes no value, and an announcement from the host's
+    // thread would reach a VST3 host only later, over what it set meanwhile.
+    { "FirstPrepare", false, nothing, prepareAt48k, { 0, 0, 0, 0 } },
+    { "FirstPrepareAfterARestore", false, restoreOwnState, prepareAt48k, { 0, 0, 0, 0 } },
     { "FirstPrepareInReason", true, nothing, prepareAt48k, { 0, 0, 0, 0 } },
     { "PrepareAtANewRate", false, prepareAt48k, prepareAt96k, { 1, 1, 1, 1 } },
     { "PrepareAtANewRateInReason", true, prepareAt48k, prepareAt96k, { 1, 1, 1, 1 } },

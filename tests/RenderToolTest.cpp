@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include <cmath>
 #include <map>
 #include <vector>
 
@@ -429,6 +430,19 @@ TEST_F (RenderToolTest, DemoWritesItsFilesAndMeasuresWhatEachProductDoes)
     { return text.fromFirstOccurrenceOf (part, false, false).trimStart().getDoubleValue(); };
     EXPECT_NEAR (level (miradel, "bass line (centre):"), 0.0, 0.05) << summary;
     EXPECT_LT (level (miradel, "rumble (wide, low):"), -15.0) << summary;
+
+    // What each slope setting measures, as the summary and the plots' legends
+    // say it: a Butterworth of order N falls 10 log10 ((1 + 16^N) / (1 + 4^N)) dB
+    // from half the cutoff down to a quarter of it, and "6dB" is one
+    // second-order section.
+    for (int sections = 1; sections <= 4; ++sections)
+    {
+        const auto name = "Tarnvel Butterworth 100Hz " + juce::String (6 * sections) + "dB:";
+        const auto line = summary.fromFirstOccurrenceOf (name, false, false).upToFirstOccurrenceOf ("\n", false, false);
+        const double order = 2.0 * sections;
+        const double expected = 10.0 * std::log10 ((1.0 + std::pow (16.0, order)) / (1.0 + std::pow (4.0, order)));
+        EXPECT_NEAR (level (line, "falls"), expected, 0.1) << name << line;
+    }
 
     EXPECT_EQ (runTool ({ "demo", "-o", path ("demo"), "--quiet" }).exitCode, 2) << "an earlier demo stays unless --force";
     EXPECT_EQ (runTool ({ "demo", "-o", path ("demo"), "--quiet", "--force" }).exitCode, 0);

@@ -346,12 +346,10 @@ TEST_P (State, LocksGuardOnlyLoadsNeverAutomationOrTheFirstPrepare)
     EXPECT_EQ (frequency.getValue(), 1.0f) << "host automation moves a locked parameter";
     EXPECT_EQ (processor->frequencyIndex.load(), 11);
 
-    // No state was restored, so the first prepare puts the default back, lock or not.
     processor->prepareToPlay (48000.0, 512);
-    EXPECT_EQ (frequency.getValue(), 0.0f);
-    EXPECT_EQ (processor->frequencyIndex.load(), 0);
+    EXPECT_EQ (frequency.getValue(), 1.0f) << "the first prepare keeps the host's value";
+    EXPECT_EQ (processor->frequencyIndex.load(), 11);
 
-    frequency.setValueNotifyingHost (1.0f);
     restore (*processor, makeChunk (restoredStateText (product())));
     EXPECT_EQ (frequency.getValue(), 1.0f) << "a load skips it";
     EXPECT_EQ (processor->frequencyIndex.load(), 11);
@@ -428,25 +426,24 @@ TEST_P (State, RestoreBeforeTheFirstPrepareIsKeptByIt)
     EXPECT_EQ (valuesOf (*processor), restoredValues);
 }
 
-TEST_P (State, WithoutARestoreTheFirstPrepareAppliesTheDefaults)
+TEST_P (State, WithoutARestoreTheFirstPrepareKeepsWhatTheHostSet)
 {
     const auto processor = create();
     setAllFromHost (*processor, 1.0f);
     processor->prepareToPlay (48000.0, 512);
 
     for (const auto* parameter : processor->getVeskonParameters())
-        EXPECT_EQ (parameter->getValue(), parameter->getDefaultValue()) << parameter->getName (100);
+        EXPECT_EQ (parameter->getValue(), 1.0f) << parameter->getName (100);
 }
 
-TEST_P (State, OtherProductsStateBeforeTheFirstPrepareChangesNothingButStillCountsAsALoad)
+TEST_P (State, OtherProductsStateBeforeTheFirstPrepareChangesNothing)
 {
     const auto processor = create();
     setAllFromHost (*processor, valueBeforeRestore);
     restore (*processor, makeChunk (restoredStateText (otherProduct())));
     EXPECT_EQ (valuesOf (*processor), std::vector<float> (restoredValues.size(), valueBeforeRestore));
 
-    // The loader marks the load before it checks the root, so the first
-    // prepare keeps the host's values instead of the defaults.
+    // The first prepare keeps the host's values.
     processor->prepareToPlay (48000.0, 512);
     EXPECT_EQ (valuesOf (*processor), std::vector<float> (restoredValues.size(), valueBeforeRestore));
 }

@@ -576,39 +576,28 @@ TEST_F (TarnvelProcessor, PrepareAtANewRateClearsTheStatesAndKeepsTheValues)
     EXPECT_EQ (processor.getSection (2).getCoefficients().a1, reference.getCoefficients().a1);
 }
 
-struct FirstPrepareCase
-{
-    bool reasonHost;
-    bool keepsHostValue;
-};
-
-std::ostream& operator<< (std::ostream& out, const FirstPrepareCase& c)
-{
-    return out << (c.reasonHost ? "Reason" : "ordinary host");
-}
-
-class TarnvelFirstPrepare : public ::testing::TestWithParam<FirstPrepareCase>
+class TarnvelFirstPrepare : public ::testing::TestWithParam<bool>
 {
 };
 
-TEST_P (TarnvelFirstPrepare, ResetsParametersToDefaultsUnlessTheHostIsReason)
+TEST_P (TarnvelFirstPrepare, KeepsTheValuesTheHostSetBeforeIt)
 {
-    const auto c = GetParam();
-    std::unique_ptr<TarnvelAudioProcessor> tarnvel (c.reasonHost ? new ReasonHostedTarnvel() : new TarnvelAudioProcessor());
+    const bool reasonHost = GetParam();
+    std::unique_ptr<TarnvelAudioProcessor> tarnvel (reasonHost ? new ReasonHostedTarnvel() : new TarnvelAudioProcessor());
     setAndNotify (*tarnvel->frequencyParameter, 0.5f);
     setAndNotify (*tarnvel->slopeParameter, 1.0f);
     tarnvel->prepareToPlay (44100.0, 256);
 
-    EXPECT_EQ (tarnvel->frequencyParameter->getValue(), c.keepsHostValue ? 0.5f : 0.0f);
-    EXPECT_EQ (tarnvel->slopeParameter->getValue(), c.keepsHostValue ? 1.0f : 1.0f / 3.0f);
-    EXPECT_EQ (tarnvel->slopeSections.load(), c.keepsHostValue ? 4 : 2);
-    EXPECT_EQ (tarnvel->frequencyIndex.load(), c.keepsHostValue ? 5 : 0);
+    EXPECT_EQ (tarnvel->frequencyParameter->getValue(), 0.5f);
+    EXPECT_EQ (tarnvel->slopeParameter->getValue(), 1.0f);
+    EXPECT_EQ (tarnvel->slopeSections.load(), 4);
+    EXPECT_EQ (tarnvel->frequencyIndex.load(), 5);
 
-    // The sections were given the values in force when the prepare ran.
-    const double cutoff = c.keepsHostValue ? 100.0 : 12.0;
+    // The sections were given the values in force when the prepare ran:
+    // 5.5 truncates to 100 Hz, whose first 24 dB Butterworth section has Q 0.51.
     HighPassSection reference;
     reference.setSampleRate (44100.0);
-    reference.setHighPass (cutoff, (double) (c.keepsHostValue ? 0.51f : 0.54f));
+    reference.setHighPass (100.0, (double) 0.51f);
     juce::AudioBuffer<float> silence (2, 16);
     silence.clear();
     process (*tarnvel, silence);
@@ -617,9 +606,9 @@ TEST_P (TarnvelFirstPrepare, ResetsParametersToDefaultsUnlessTheHostIsReason)
 
 INSTANTIATE_TEST_SUITE_P (Tarnvel,
                           TarnvelFirstPrepare,
-                          ::testing::Values (FirstPrepareCase { false, false }, FirstPrepareCase { true, true }),
+                          ::testing::Bool(),
                           [] (const auto& testInfo)
-                          { return testInfo.param.reasonHost ? std::string ("Reason") : std::string ("OrdinaryHost"); });
+                          { return testInfo.param ? std::string ("Reason") : std::string ("OrdinaryHost"); });
 
 //==============================================================================
 TEST (TarnvelLayouts, MonoRunsTheSameFilterAsEachStereoChannel)

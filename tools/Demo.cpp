@@ -84,9 +84,9 @@ DemoMix generateMix (int numSamples)
     {
         const double inBeat = (i % (noteLength / 2)) / (double) (noteLength / 2);
         const auto envelope = (float) std::exp (-12.0 * inBeat);
-        const float shared = random.nextFloat() * 2.0f - 1.0f;
-        mix.broadband.setSample (0, i, 0.12f * envelope * (shared + 0.3f * (random.nextFloat() * 2.0f - 1.0f)));
-        mix.broadband.setSample (1, i, 0.12f * envelope * (shared + 0.3f * (random.nextFloat() * 2.0f - 1.0f)));
+        const float bed = random.nextFloat() * 2.0f - 1.0f;
+        mix.broadband.setSample (0, i, 0.12f * envelope * (bed + 0.3f * (random.nextFloat() * 2.0f - 1.0f)));
+        mix.broadband.setSample (1, i, 0.12f * envelope * (bed + 0.3f * (random.nextFloat() * 2.0f - 1.0f)));
     }
 
     return mix;
@@ -279,7 +279,7 @@ Problem runDemo (const juce::File& folder, bool replaceExisting, bool showProgre
 
             juce::String line;
             line << "  " << getProductName (set.product) << " " << curve.label << ": " << formatDb (curve.getMagnitudeAtCutoffDb())
-                 << " at " << curve.cutoffHz << " Hz\n";
+                 << " at " << curve.cutoffHz << " Hz" << curve.describeSlope() << "\n";
 
             if (responsesListed.addIfNotAlreadyThere (line))
                 summary << line;

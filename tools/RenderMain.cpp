@@ -265,7 +265,7 @@ int runResponse (const CommonOptions& options, bool allSlopes, bool bothTypes, d
     {
         for (const auto& curve : curves)
             std::cout << curve.label << ": " << juce::String (curve.getMagnitudeAtCutoffDb(), 2) << " dB at the cutoff, " << curve.cutoffHz << " Hz"
-                      << std::endl;
+                      << curve.describeSlope() << std::endl;
 
         std::cout << "Wrote " << plotFile.getFullPathName() << " and " << tableFile.getFullPathName() << std::endl;
     }

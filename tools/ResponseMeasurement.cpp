@@ -61,6 +61,26 @@ double ResponseCurve::getMagnitudeAtCutoffDb() const
     return at != frequenciesHz.end() ? magnitudesDb[(size_t) (at - frequenciesHz.begin())] : std::nan ("");
 }
 
+double ResponseCurve::getSlopeDbPerOctave() const
+{
+    // The frequencies step by exact fractions of an octave, so the row a whole
+    // octave above a row is a fixed number of rows further (the cutoff's own
+    // row comes later, above half the cutoff).
+    const auto quarter = std::lower_bound (frequenciesHz.begin(), frequenciesHz.end(), cutoffHz / 4.0);
+    const auto low = (size_t) (quarter - frequenciesHz.begin());
+
+    if (low == 0 || low + pointsPerOctave >= frequenciesHz.size())
+        return std::nan ("");
+
+    return magnitudesDb[low + pointsPerOctave] - magnitudesDb[low];
+}
+
+juce::String ResponseCurve::describeSlope() const
+{
+    const auto slope = getSlopeDbPerOctave();
+    return std::isnan (slope) ? juce::String() : ", falls " + juce::String (slope, 1) + " dB/octave";
+}
+
 Problem measureResponse (const RenderSettings& settings, double sampleRate, ResponseCurve& result)
 {
     auto processor = createProcessor (settings.product);

@@ -19,6 +19,16 @@ struct ResponseCurve
 
     /** The level at the cutoff, which is always one of the frequencies measured. */
     double getMagnitudeAtCutoffDb() const;
+
+    /** How much the level falls over the octave from half the cutoff down to a
+        quarter of it, in dB: what a slope setting really does. Not a number
+        when that octave lies below the lowest frequency measured. */
+    double getSlopeDbPerOctave() const;
+
+    /** ", falls 48.3 dB/octave" from getSlopeDbPerOctave, or nothing when it
+        cannot be measured: the slope names ("6dB" and so on) are the products'
+        own and do not say what a setting measures. */
+    juce::String describeSlope() const;
 };
 
 /** Runs an impulse through a prepared processor with `settings` once its

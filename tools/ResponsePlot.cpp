@@ -150,7 +150,7 @@ juce::Image plotResponses (const std::vector<ResponseCurve>& curves, const juce:
 
     // Legend, bottom right inside the plot, where a high-pass curve never is.
     g.setFont (plotFont (14.0f));
-    auto legend = juce::Rectangle<float> (axes.area.getRight() - 330.0f, axes.area.getBottom() - 12.0f - 20.0f * (float) curves.size(), 320.0f,
+    auto legend = juce::Rectangle<float> (axes.area.getRight() - 470.0f, axes.area.getBottom() - 12.0f - 20.0f * (float) curves.size(), 460.0f,
                                           20.0f * (float) curves.size() + 4.0f);
     g.setColour (juce::Colours::white.withAlpha (0.85f));
     g.fillRect (legend);
@@ -161,7 +161,7 @@ juce::Image plotResponses (const std::vector<ResponseCurve>& curves, const juce:
         g.setColour (curveColours[i % std::size (curveColours)]);
         g.fillRect (row.withWidth (22.0f).withSizeKeepingCentre (22.0f, 3.0f));
         g.setColour (juce::Colours::black);
-        g.drawText (curves[i].label + ", cutoff " + frequencyLabel (curves[i].cutoffHz) + " Hz", row.withTrimmedLeft (30.0f),
+        g.drawText (curves[i].label + ", cutoff " + frequencyLabel (curves[i].cutoffHz) + " Hz" + curves[i].describeSlope(), row.withTrimmedLeft (30.0f),
                     juce::Justification::centredLeft);
     }
 

@@ -53,7 +53,7 @@ struct BundleCase
     std::vector<std::string> parameterIdentifiers;
     /** Main layouts the host can set; each is run against the reference. */
     std::vector<juce::AudioChannelSet> acceptedLayouts;
-    /** Display texts the host shows; LV2 has no text interface, so only VST3 lists them. */
+    /** Display texts the host shows: VST3 asks the plug-in, LV2 reads the labelled steps of its Turtle. */
     std::vector<ParameterTexts> texts;
 
     bool isVst3() const { return juce::String (formatName) == "VST3"; }
@@ -93,17 +93,26 @@ const std::vector<ParameterTexts> miradelTexts {
     { 3, 1.0f, "24dB" },
 };
 
-const std::vector<ParameterTexts> tarnvelTexts {
+const std::vector<ParameterTexts> tarnvelStepTexts {
     { 0, 0.0f, "Off" },
     { 0, 1.0f, "On" },
     { 1, 0.0f, "Butterworth" },
     { 1, 1.0f, "Bessel" },
     { 2, 0.0f, "12Hz" },
-    { 2, 0.999f, "680Hz" },
     { 2, 1.0f, "1kHz" },
     { 3, 0.0f, "6dB" },
+    { 3, 1.0f / 3.0f, "12dB" },
     { 3, 1.0f, "24dB" },
 };
+
+// Between steps a VST3 host asks the plug-in, which truncates; an LV2 host
+// knows only the labelled steps and shows the nearest.
+const std::vector<ParameterTexts> tarnvelTexts = []
+{
+    auto texts = tarnvelStepTexts;
+    texts.push_back ({ 2, 0.999f, "680Hz" });
+    return texts;
+}();
 
 std::unique_ptr<veskon::VK_AudioProcessor> createMiradel() { return std::make_unique<MiradelAudioProcessor>(); }
 std::unique_ptr<veskon::VK_AudioProcessor> createTarnvel() { return std::make_unique<TarnvelAudioProcessor>(); }
@@ -112,8 +121,8 @@ const BundleCase bundles[] {
     { "MiradelVst3", "VST3", VESKON_MIRADEL_VST3_BUNDLE, veskon::identity::miradel, createMiradel, miradelNames, numericIdentifiers, { stereo }, miradelTexts },
     { "TarnvelVst3", "VST3", VESKON_TARNVEL_VST3_BUNDLE, veskon::identity::tarnvel, createTarnvel, tarnvelNames, numericIdentifiers, { mono, stereo }, tarnvelTexts },
     // LV2 ports are fixed, so an LV2 host always sees the default stereo layout.
-    { "MiradelLv2", "LV2", VESKON_MIRADEL_LV2_BUNDLE, veskon::identity::miradel, createMiradel, miradelNames, miradelLv2Identifiers, { stereo }, {} },
-    { "TarnvelLv2", "LV2", VESKON_TARNVEL_LV2_BUNDLE, veskon::identity::tarnvel, createTarnvel, tarnvelNames, tarnvelLv2Identifiers, { stereo }, {} },
+    { "MiradelLv2", "LV2", VESKON_MIRADEL_LV2_BUNDLE, veskon::identity::miradel, createMiradel, miradelNames, miradelLv2Identifiers, { stereo }, miradelTexts },
+    { "TarnvelLv2", "LV2", VESKON_TARNVEL_LV2_BUNDLE, veskon::identity::tarnvel, createTarnvel, tarnvelNames, tarnvelLv2Identifiers, { stereo }, tarnvelStepTexts },
 };
 
 juce::AudioBuffer<float> makeNoiseBuffer (int numChannels, int numSamples, juce::uint32 seed)
@@ -243,9 +252,7 @@ protected:
     juce::AudioProcessorParameter& productParameter (int index) { return *productParameters[(size_t) index]; }
 
     /** Prepares the hosted plug-in and runs one silent block, as a host does
-        before the user touches anything. The first prepare re-announces every
-        parameter, and the VST3 wrapper reports that to the host with the next
-        block; a value set before that block would be undone by the report. */
+        before the user touches anything. */
     static void prepareAndStart (juce::AudioProcessor& processor, int numChannels)
     {
         processor.prepareToPlay (sampleRate, blockSize);
@@ -284,7 +291,9 @@ TEST_P (PluginHost, HostFindsTheProductWithItsIdentity)
     EXPECT_EQ (description.numOutputChannels, 2);
 
     if (! bundle.isVst3())
+    {
         EXPECT_EQ (description.fileOrIdentifier, bundle.identity.lv2Uri);
+    }
 
     EXPECT_EQ (instance->getName(), bundle.identity.name);
     EXPECT_FALSE (instance->acceptsMidi());
@@ -297,10 +306,32 @@ TEST_P (PluginHost, HostFindsTheProductWithItsIdentity)
     // one program as a preset; the VST3 wrapper lists programs only when
     // there are several.
     if (! bundle.isVst3())
+    {
         EXPECT_EQ (instance->getNumPrograms(), 1);
+    }
 
     for (int program = 0; program < instance->getNumPrograms(); ++program)
         EXPECT_EQ (instance->getProgramName (program), "Default");
+}
+
+TEST_P (PluginHost, HostFilesItAsAHighPassWithOneInputAndOneOutput)
+{
+    const auto& bundle = GetParam();
+    const auto description = scanBundle (bundle);
+
+    EXPECT_EQ (description.category, bundle.isVst3() ? "Fx|EQ|Filter" : "Highpass Filter Plugin");
+
+    // No side chain, no extra output: hosts offer no routing the products do not use.
+    EXPECT_EQ (instance->getBusCount (true), 1);
+    EXPECT_EQ (instance->getBusCount (false), 1);
+
+    if (! bundle.isVst3())
+    {
+        // An e-mail that is not a mailto: URI reads as the Turtle file's own address.
+        const auto turtle = juce::File (bundle.bundlePath).getChildFile ("dsp.ttl").loadFileAsString();
+        EXPECT_TRUE (turtle.contains ("foaf:mbox <mailto:support@veskon.com> ;")) << turtle;
+        EXPECT_FALSE (turtle.contains ("foaf:mbox <support@veskon.com>"));
+    }
 }
 
 TEST_P (PluginHost, HostReadsTheVersion)
@@ -356,14 +387,31 @@ TEST_P (PluginHost, HostSeesTheParametersAndTheWrapperBypass)
 
         // VST3 hosts address parameters by position; the bypass comes after the product's.
         if (bundle.isVst3())
+        {
             EXPECT_EQ (parameters.indexOf (&productParameter (index)), index);
+        }
     }
 
     if (bundle.isVst3())
     {
         EXPECT_EQ (parameters.indexOf (bypass), 4);
         EXPECT_EQ (dynamic_cast<juce::AudioPluginInstance::HostedParameter*> (bypass)->getParameterID(), "4");
+        EXPECT_EQ (bypass->getName (64), "Master Bypass");
     }
+
+    // A host lists controls by name: two of one name (Tarnvel's Bypass and the
+    // wrapper's) leave the user guessing which one a lane or a script moves.
+    // An LV2 bypass is the plug-in's "Enabled" port, which hosts name themselves.
+    if (! bundle.isVst3())
+        return;
+
+    juce::StringArray names;
+
+    for (auto* parameter : parameters)
+        names.add (parameter->getName (64));
+
+    names.removeDuplicates (false);
+    EXPECT_EQ (names.size(), parameters.size()) << names.joinIntoString (", ");
 }
 
 TEST_P (PluginHost, HostShowsTheProductTexts)
@@ -373,6 +421,24 @@ TEST_P (PluginHost, HostShowsTheProductTexts)
     for (const auto& expected : bundle.texts)
         EXPECT_EQ (productParameter (expected.index).getText (expected.value, 64), expected.text)
             << bundle.parameterNames[(size_t) expected.index] << " at " << expected.value;
+
+    if (bundle.isVst3())
+        return;
+
+    // Each step an LV2 host offers is a value the plug-in shows with the same
+    // text, so that choosing "100Hz" in the host runs 100 Hz.
+    const auto reference = bundle.createReference();
+
+    for (int index = 0; index < (int) bundle.parameterNames.size(); ++index)
+    {
+        auto& hosted = productParameter (index);
+        const auto labels = hosted.getAllValueStrings();
+        EXPECT_GE (labels.size(), 2) << bundle.parameterNames[(size_t) index] << " has no labelled steps";
+
+        for (const auto& label : labels)
+            EXPECT_EQ (reference->getParameters()[index]->getText (hosted.getValueForText (label), 64), label)
+                << bundle.parameterNames[(size_t) index];
+    }
 }
 
 TEST_P (PluginHost, AudioMatchesTheProcessorSampleForSample)
@@ -487,6 +553,176 @@ TEST_P (PluginHost, HostBypassPassesAudioUntouched)
     instance->processBlock (output, midi);
     EXPECT_NE (readChannel (output, 0), readChannel (input, 0)) << "the filter runs again once the host bypass is off";
 }
+
+//==============================================================================
+/** One step of a host's calls, as hosts order them when they insert a plug-in
+    or reopen a session. */
+enum class HostCall
+{
+    prepare,
+    restore,
+    setValues,
+    runBlocks
+};
+
+struct CallOrder
+{
+    const char* name;
+    std::vector<HostCall> calls;
+};
+
+const CallOrder callOrders[] {
+    { "RestoreBeforeActivation", { HostCall::restore, HostCall::prepare, HostCall::runBlocks } },
+    // Ardour reopening a session: activated first, then restored, then run.
+    { "RestoreAfterActivationBeforeTheFirstBlock", { HostCall::prepare, HostCall::restore, HostCall::runBlocks } },
+    { "RestoreDuringPlayback", { HostCall::prepare, HostCall::runBlocks, HostCall::restore, HostCall::runBlocks } },
+    { "ValuesSetRightAfterCreation", { HostCall::setValues, HostCall::prepare, HostCall::runBlocks } },
+    // A script or a session load setting values at once after insertion.
+    { "ValuesSetRightAfterActivation", { HostCall::prepare, HostCall::setValues, HostCall::runBlocks } },
+};
+
+/** Drives a hosted bundle and an in-process reference through one call order
+    with the same input, and compares every block. The reference has no
+    wrapper, so it runs what the host set or restored; the hosted plug-in must
+    run exactly that too, whatever its wrapper reports in between. */
+class HostCallOrders : public PluginHost
+{
+protected:
+    struct Pair
+    {
+        juce::AudioPluginInstance& hosted;
+        std::vector<juce::AudioProcessorParameter*> hostedParameters;
+        juce::AudioProcessor& reference;
+    };
+
+    /** Bessel, 150 Hz, the steepest slope, the product's switch off. */
+    const std::vector<float> values { 0.0f, 1.0f, 6.0f / 11.0f, 1.0f };
+
+    static juce::MemoryBlock stateOf (juce::AudioProcessor& processor)
+    {
+        juce::MemoryBlock state;
+        processor.getStateInformation (state);
+        return state;
+    }
+
+    void apply (Pair& pair, HostCall call, const juce::MemoryBlock& hostedState, const juce::MemoryBlock& referenceState)
+    {
+        switch (call)
+        {
+            case HostCall::prepare:
+                pair.hosted.prepareToPlay (sampleRate, blockSize);
+                pair.reference.prepareToPlay (sampleRate, blockSize);
+                break;
+            case HostCall::restore:
+                pair.hosted.setStateInformation (hostedState.getData(), (int) hostedState.getSize());
+                pair.reference.setStateInformation (referenceState.getData(), (int) referenceState.getSize());
+                testing_support::pumpMessages (20);
+                break;
+            case HostCall::setValues:
+                for (int index = 0; index < (int) values.size(); ++index)
+                {
+                    pair.hostedParameters[(size_t) index]->setValue (values[(size_t) index]);
+                    pair.reference.getParameters()[index]->setValueNotifyingHost (values[(size_t) index]);
+                }
+                break;
+            case HostCall::runBlocks:
+                runAndCompare (pair);
+                break;
+        }
+    }
+
+    /** Long enough for Miradel's glide and for anything the wrapper reports
+        after a block to come back to the plug-in. */
+    void runAndCompare (Pair& pair)
+    {
+        for (int block = 0; block < 6; ++block)
+        {
+            const auto input = makeNoiseBuffer (2, blockSize, 500 + (juce::uint32) (blocksRun++));
+            auto hosted = input;
+            auto expected = input;
+            juce::MidiBuffer midi;
+            pair.hosted.processBlock (hosted, midi);
+            pair.reference.processBlock (expected, midi);
+            testing_support::pumpMessages (5);
+
+            for (int channel = 0; channel < 2; ++channel)
+                ASSERT_EQ (readChannel (hosted, channel), readChannel (expected, channel)) << "block " << blocksRun << ", channel " << channel;
+        }
+    }
+
+    void expectHostSeesTheValues (const Pair& pair)
+    {
+        for (int index = 0; index < (int) values.size(); ++index)
+            EXPECT_FLOAT_EQ (pair.hostedParameters[(size_t) index]->getValue(), values[(size_t) index])
+                << GetParam().parameterNames[(size_t) index];
+    }
+
+    int blocksRun = 0;
+};
+
+TEST_P (HostCallOrders, KeepWhatTheHostSetOrRestoredThroughReopening)
+{
+    const auto& bundle = GetParam();
+
+    // The state a session holds: saved from an instance set to the values.
+    juce::MemoryBlock savedHostedState, savedReferenceState;
+    {
+        auto saved = loadBundle (bundle);
+        ASSERT_NE (saved, nullptr);
+        const auto savedParameters = findProductParameters (*saved, bundle);
+        prepareAndStart (*saved, 2);
+
+        for (int index = 0; index < (int) values.size(); ++index)
+            savedParameters[(size_t) index]->setValue (values[(size_t) index]);
+
+        runSilentBlock (*saved);
+        testing_support::pumpMessages (20);
+        savedHostedState = stateOf (*saved);
+
+        const auto reference = bundle.createReference();
+
+        for (int index = 0; index < (int) values.size(); ++index)
+            reference->getParameters()[index]->setValueNotifyingHost (values[(size_t) index]);
+
+        savedReferenceState = stateOf (*reference);
+    }
+
+    for (const auto& order : callOrders)
+    {
+        SCOPED_TRACE (order.name);
+        auto hosted = loadBundle (bundle);
+        ASSERT_NE (hosted, nullptr);
+        const auto reference = bundle.createReference();
+        Pair pair { *hosted, findProductParameters (*hosted, bundle), *reference };
+
+        for (const auto call : order.calls)
+        {
+            apply (pair, call, savedHostedState, savedReferenceState);
+            ASSERT_FALSE (HasFatalFailure());
+        }
+
+        expectHostSeesTheValues (pair);
+
+        // The session saved now and reopened as Ardour does: activated, then restored.
+        const auto resaved = stateOf (*hosted);
+        hosted.reset();
+        auto reopened = loadBundle (bundle);
+        ASSERT_NE (reopened, nullptr);
+        const auto reopenedReference = bundle.createReference();
+        Pair reopenedPair { *reopened, findProductParameters (*reopened, bundle), *reopenedReference };
+
+        for (const auto call : { HostCall::prepare, HostCall::restore, HostCall::runBlocks })
+        {
+            apply (reopenedPair, call, resaved, savedReferenceState);
+            ASSERT_FALSE (HasFatalFailure()) << "after reopening";
+        }
+
+        expectHostSeesTheValues (reopenedPair);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Bundles, HostCallOrders, ::testing::ValuesIn (bundles), [] (const auto& testInfo)
+                          { return std::string (testInfo.param.label); });
 
 //==============================================================================
 /** A session in miniature, as a plug-in validator runs it: audio at several

@@ -95,7 +95,11 @@ set(juce_findings
     "^error: Object not in range <http://lv2plug\\.in/ns/lv2core#Feature> ${uri_pattern}:UI http://lv2plug\\.in/ns/lv2core#optionalFeature http://lv2plug\\.in/ns/ext/options#interface$"
     # The preset's program property is never declared in the Turtle.
     "^error: Use of undefined property [^ ]+ ${uri_pattern}:Program "
-    "^error: Property <${uri_pattern}:Program> has no label ")
+    "^error: Property <${uri_pattern}:Program> has no label "
+    # A stepped parameter marked lv2:enumeration, as JUCE's generator marks its
+    # own stepped parameters and as JUCE's LV2 host reads them; the property is
+    # declared for ports only. Our build adds it for the labelled steps.
+    "^error: Subject not in domain <http://lv2plug\\.in/ns/lv2core#Port> ${uri_pattern}:F?[A-Z]+ http://lv2plug\\.in/ns/lv2core#portProperty http://lv2plug\\.in/ns/lv2core#enumeration$")
 
 # One finding per "error:"/"warning:" line and its continuation lines.
 string(REPLACE ";" "," validator_output "${validator_output}")
