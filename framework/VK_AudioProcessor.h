@@ -110,8 +110,10 @@ public:
 
     /** In VST3, the host's bypass, named "Master Bypass": the VST3 wrapper's own
         would be named "Bypass", like Tarnvel's switch, and a host would show two
-        controls of one name. It is not one of the product's parameters and is
-        not saved with the state. In other formats the wrapper's bypass stays. */
+        controls of one name. It is not one of the product's parameters; a VST3
+        state keeps it as "MasterBypass", which only a host's restore applies,
+        since the wrapper stores only a bypass of its own. In other formats the
+        wrapper's bypass stays. */
     juce::AudioProcessorParameter* getBypassParameter() const override;
 
     juce::int32 getAAXPluginIDForMainBusConfig (const juce::AudioChannelSet& mainInputLayout,

@@ -117,6 +117,12 @@ std::unique_ptr<juce::XmlElement> VK_AudioProcessor::createStateXml() const
 
     element->setAttribute ("CurrentWidth", currentWidth.load());
     element->setAttribute ("CurrentHeight", currentHeight.load());
+
+    // A VST3 host's bypass is ours (getBypassParameter): the wrapper keeps only
+    // a bypass of its own in the state, and a VST3 host expects it back.
+    if (getBypassParameter() != nullptr)
+        element->setAttribute ("MasterBypass", masterBypass->get() ? 1 : 0);
+
     return element;
 }
 
@@ -143,6 +149,9 @@ void VK_AudioProcessor::applyStateXml (const juce::XmlElement& element)
 
         restoreSize ("CurrentWidth", currentWidth);
         restoreSize ("CurrentHeight", currentHeight);
+
+        if (auto* bypass = getBypassParameter(); bypass != nullptr && element.hasAttribute ("MasterBypass"))
+            bypass->setValueNotifyingHost (element.getIntAttribute ("MasterBypass") != 0 ? 1.0f : 0.0f);
     }
 
     for (int index = 0; index < veskonParameters.size(); ++index)

@@ -32,14 +32,10 @@ void TarnvelAudioProcessorEditor::layoutProductControls (const veskon::EditorSca
     butterworthButton.setBounds (buttonBounds (scale, layout::butterworthButton));
     besselButton.setBounds (buttonBounds (scale, layout::besselButton));
 
-    // Each step is its own truncated product, and it scales with the
-    // vertical factor although it is horizontal: the art is drawn for this.
-    auto bounds = buttonBounds (scale, layout::tarnvelFirstSlopeButton);
-    for (auto& button : slopeButtons)
-    {
-        button.setBounds (bounds);
-        bounds.translate (scale.y (layout::tarnvelSlopeStep), 0);
-    }
+    // The step scales with the vertical factor although it is horizontal: the art is drawn for this.
+    for (size_t i = 0; i < slopeButtons.size(); ++i)
+        slopeButtons[i].setBounds (scale.placeInRow (layout::tarnvelFirstSlopeButton, layout::buttonImage,
+                                                     layout::tarnvelSlopeStep, (int) i));
 
     bypassButton.setBounds (buttonBounds (scale, layout::bottomSwitch));
 }

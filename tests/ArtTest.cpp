@@ -1,5 +1,7 @@
 #include "ArtGenerator.h"
+#include "EditorArt.h"
 #include "EditorLayout.h"
+#include "EditorScale.h"
 #include "MiradelArt.h"
 #include "TarnvelArt.h"
 #include "VeskonArt.h"
@@ -9,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <ostream>
 #include <vector>
 
@@ -26,12 +29,33 @@ juce::Image embeddedImage (ResourceLookup lookup, const juce::String& fileName)
     return data == nullptr ? juce::Image() : juce::ImageFileFormat::loadFrom (data, (size_t) size);
 }
 
+/** An editor size with art of its own, or the reference size with the
+    reference art; what its images measure; and how many of the art's pixels
+    make one pixel of the editor. */
+struct ArtSize
+{
+    layout::Size editor;
+    layout::Size background, knobFrame, button;
+    int artPixelsPerEditorPixel;
+};
+
+std::ostream& operator<< (std::ostream& out, const ArtSize& size)
+{
+    return out << size.editor.width << " x " << size.editor.height;
+}
+
+const ArtSize artSizes[] {
+    { { 200, 520 }, { 400, 1040 }, { 256, 230 }, { 60, 46 }, 2 },
+    { { 133, 346 }, { 133, 346 }, { 85, 76 }, { 20, 15 }, 1 },
+    { { 300, 780 }, { 300, 780 }, { 192, 172 }, { 45, 34 }, 1 },
+};
+
 /** One product's embedded art and where its editor puts the switches. */
 struct ProductArtUnderTest
 {
     const char* name;
     ResourceLookup lookup;
-    std::vector<layout::Point> buttons;
+    std::function<std::vector<juce::Rectangle<int>> (const veskon::EditorScale&)> placeButtons;
 };
 
 std::ostream& operator<< (std::ostream& out, const ProductArtUnderTest& product)
@@ -41,27 +65,35 @@ std::ostream& operator<< (std::ostream& out, const ProductArtUnderTest& product)
 
 std::vector<ProductArtUnderTest> productsUnderTest()
 {
-    std::vector<layout::Point> tarnvelButtons { layout::butterworthButton, layout::besselButton };
-    for (int i = 0; i < layout::tarnvelSlopeButtons; ++i)
-        tarnvelButtons.push_back ({ layout::tarnvelFirstSlopeButton.x + i * layout::tarnvelSlopeStep,
-                                    layout::tarnvelFirstSlopeButton.y });
-    tarnvelButtons.push_back (layout::bottomSwitch);
+    const auto button = [] (const veskon::EditorScale& scale, layout::Point position)
+    { return scale.placeArt (position, layout::buttonImage); };
 
-    return { { "Miradel", MiradelArt::getNamedResource, { layout::butterworthButton, layout::besselButton, layout::miradelSlope12Button, layout::miradelSlope24Button, layout::bottomSwitch } },
-             { "Tarnvel", TarnvelArt::getNamedResource, tarnvelButtons } };
+    return { { "Miradel", MiradelArt::getNamedResource, [button] (const veskon::EditorScale& scale)
+               { return std::vector<juce::Rectangle<int>> { button (scale, layout::butterworthButton), button (scale, layout::besselButton),
+                                                            button (scale, layout::miradelSlope12Button), button (scale, layout::miradelSlope24Button),
+                                                            button (scale, layout::bottomSwitch) }; } },
+             { "Tarnvel", TarnvelArt::getNamedResource, [button] (const veskon::EditorScale& scale)
+               {
+                   std::vector<juce::Rectangle<int>> buttons { button (scale, layout::butterworthButton), button (scale, layout::besselButton) };
+                   for (int i = 0; i < layout::tarnvelSlopeButtons; ++i)
+                       buttons.push_back (scale.placeInRow (layout::tarnvelFirstSlopeButton, layout::buttonImage, layout::tarnvelSlopeStep, i));
+                   buttons.push_back (button (scale, layout::bottomSwitch));
+                   return buttons;
+               } } };
 }
 
-const char* const buttonFiles[] { "button_off.png", "button_over.png", "button_on.png" };
+const char* const buttonImages[] { "button_off", "button_over", "button_on" };
 
-juce::Rectangle<int> frameBounds (int frame)
+juce::Rectangle<int> frameBounds (const juce::Image& strip, int frame)
 {
-    return { 0, frame * layout::knobFrame.height, layout::knobFrame.width, layout::knobFrame.height };
+    const auto height = strip.getHeight() / layout::knobFrames;
+    return { 0, frame * height, strip.getWidth(), height };
 }
 
 /** Centre of the knob's body in frame `frame`: the middle of its opaque pixels. */
 juce::Point<float> bodyCentre (const juce::Image& strip, int frame)
 {
-    const auto bounds = frameBounds (frame);
+    const auto bounds = frameBounds (strip, frame);
     double sumX = 0.0, sumY = 0.0, count = 0.0;
     for (int y = 0; y < bounds.getHeight(); ++y)
         for (int x = 0; x < bounds.getWidth(); ++x)
@@ -79,7 +111,7 @@ juce::Point<float> bodyCentre (const juce::Image& strip, int frame)
 float pointerAngle (const juce::Image& strip, int frame)
 {
     const auto centre = bodyCentre (strip, frame);
-    const auto bounds = frameBounds (frame);
+    const auto bounds = frameBounds (strip, frame);
     double sumX = 0.0, sumY = 0.0;
     for (int y = 0; y < bounds.getHeight(); ++y)
         for (int x = 0; x < bounds.getWidth(); ++x)
@@ -94,15 +126,15 @@ float pointerAngle (const juce::Image& strip, int frame)
     return juce::radiansToDegrees ((float) std::atan2 (sumX, -sumY));
 }
 
-/** Where the switch image's visible part lands on the background (image pixels). */
-juce::Rectangle<int> visiblePart (const juce::Image& button, layout::Point position)
+/** Where the switch image's visible part lands on the background, in the background's pixels. */
+juce::Rectangle<int> visiblePart (const juce::Image& button, juce::Point<int> topLeft)
 {
     juce::Rectangle<int> opaque;
     for (int y = 0; y < button.getHeight(); ++y)
         for (int x = 0; x < button.getWidth(); ++x)
             if (button.getPixelAt (x, y).getAlpha() > 0)
                 opaque = opaque.getUnion ({ x, y, 1, 1 });
-    return opaque + juce::Point<int> (position.x * 2, position.y * 2);
+    return opaque + topLeft;
 }
 
 float meanBrightness (const juce::Image& image, juce::Rectangle<int> area)
@@ -114,10 +146,20 @@ float meanBrightness (const juce::Image& image, juce::Rectangle<int> area)
     return (float) (sum / area.getWidth() / area.getHeight());
 }
 
+/** A product's art at each size: the reference art and the art drawn at the
+    exact pixels of the smallest and the largest editor. */
 class ProductArtTest : public ::testing::TestWithParam<ProductArtUnderTest>
 {
 protected:
-    juce::Image image (const char* fileName) const { return embeddedImage (GetParam().lookup, fileName); }
+    juce::Image image (const char* name, const ArtSize& size) const
+    {
+        return embeddedImage (GetParam().lookup, veskon::editorArtFileName (name, size.editor));
+    }
+
+    veskon::EditorScale scaleOf (const ArtSize& size) const
+    {
+        return veskon::EditorScale::forSize (size.editor.width, size.editor.height);
+    }
 };
 
 INSTANTIATE_TEST_SUITE_P (BothProducts, ProductArtTest, ::testing::ValuesIn (productsUnderTest()), [] (const auto& testInfo)
@@ -125,22 +167,36 @@ INSTANTIATE_TEST_SUITE_P (BothProducts, ProductArtTest, ::testing::ValuesIn (pro
 
 TEST_P (ProductArtTest, EveryImageHasItsExactSize)
 {
-    struct Case
+    for (const auto& size : artSizes)
     {
-        const char* file;
-        layout::Size size;
-    };
-    const Case cases[] { { "background.png", { 400, 1040 } },
-                         { "knob_strip.png", { 256, 2760 } },
-                         { "button_off.png", { 60, 46 } },
-                         { "button_over.png", { 60, 46 } },
-                         { "button_on.png", { 60, 46 } } };
-    for (const auto& c : cases)
-    {
-        const auto decoded = image (c.file);
-        ASSERT_TRUE (decoded.isValid()) << c.file;
-        EXPECT_EQ (decoded.getWidth(), c.size.width) << c.file;
-        EXPECT_EQ (decoded.getHeight(), c.size.height) << c.file;
+        SCOPED_TRACE (::testing::PrintToString (size));
+        const struct
+        {
+            const char* name;
+            layout::Size pixels;
+        } cases[] { { "background", size.background },
+                    { "knob_strip", { size.knobFrame.width, size.knobFrame.height * 12 } },
+                    { "button_off", size.button },
+                    { "button_over", size.button },
+                    { "button_on", size.button } };
+        for (const auto& c : cases)
+        {
+            const auto decoded = image (c.name, size);
+            ASSERT_TRUE (decoded.isValid()) << c.name;
+            EXPECT_EQ (decoded.getWidth(), c.pixels.width) << c.name;
+            EXPECT_EQ (decoded.getHeight(), c.pixels.height) << c.name;
+        }
+
+        // Where the art has the editor's own pixels, every control's art is exactly as large as the control.
+        if (size.artPixelsPerEditorPixel == 1)
+        {
+            const auto scale = scaleOf (size);
+            const auto knob = scale.placeArt (layout::frequencyKnob, layout::knobFrame);
+            EXPECT_EQ (knob.getWidth(), size.knobFrame.width);
+            EXPECT_EQ (knob.getHeight(), size.knobFrame.height);
+            for (const auto& button : GetParam().placeButtons (scale))
+                EXPECT_EQ (button.withZeroOrigin(), juce::Rectangle<int> (size.button.width, size.button.height));
+        }
     }
 }
 
@@ -154,99 +210,129 @@ TEST (MakerLogo, IsEmbeddedAt165By32)
 
 TEST_P (ProductArtTest, KnobStripHasTwelveDistinctFramesTransparentAroundTheKnob)
 {
-    const auto strip = image ("knob_strip.png");
-    ASSERT_EQ (strip.getHeight(), 12 * 230);
-    std::vector<juce::Image> frames;
-    for (int frame = 0; frame < 12; ++frame)
+    for (const auto& size : artSizes)
     {
-        const auto bounds = frameBounds (frame);
-        frames.push_back (strip.getClippedImage (bounds).createCopy());
-        for (auto corner : { bounds.getTopLeft(), bounds.getTopRight().translated (-1, 0),
-                             bounds.getBottomLeft().translated (0, -1), bounds.getBottomRight().translated (-1, -1) })
-            EXPECT_EQ (strip.getPixelAt (corner.x, corner.y).getAlpha(), 0) << "frame " << frame;
-    }
+        SCOPED_TRACE (::testing::PrintToString (size));
+        const auto strip = image ("knob_strip", size);
+        ASSERT_EQ (strip.getHeight(), 12 * size.knobFrame.height);
+        std::vector<juce::Image> frames;
+        for (int frame = 0; frame < 12; ++frame)
+        {
+            const auto bounds = frameBounds (strip, frame);
+            frames.push_back (strip.getClippedImage (bounds).createCopy());
+            for (auto corner : { bounds.getTopLeft(), bounds.getTopRight().translated (-1, 0),
+                                 bounds.getBottomLeft().translated (0, -1), bounds.getBottomRight().translated (-1, -1) })
+                EXPECT_EQ (strip.getPixelAt (corner.x, corner.y).getAlpha(), 0) << "frame " << frame;
+        }
 
-    const auto samePixels = [] (const juce::Image& a, const juce::Image& b)
-    {
-        for (int y = 0; y < a.getHeight(); ++y)
-            for (int x = 0; x < a.getWidth(); ++x)
-                if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
-                    return false;
-        return true;
-    };
-    for (size_t a = 0; a < frames.size(); ++a)
-        for (size_t b = a + 1; b < frames.size(); ++b)
-            EXPECT_FALSE (samePixels (frames[a], frames[b])) << "frames " << a << " and " << b;
+        const auto samePixels = [] (const juce::Image& a, const juce::Image& b)
+        {
+            for (int y = 0; y < a.getHeight(); ++y)
+                for (int x = 0; x < a.getWidth(); ++x)
+                    if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                        return false;
+            return true;
+        };
+        for (size_t a = 0; a < frames.size(); ++a)
+            for (size_t b = a + 1; b < frames.size(); ++b)
+                EXPECT_FALSE (samePixels (frames[a], frames[b])) << "frames " << a << " and " << b;
+    }
 }
 
 TEST_P (ProductArtTest, PointerTurnsClockwiseFromLowerLeftToLowerRight)
 {
-    const auto strip = image ("knob_strip.png");
-    std::vector<float> angles;
-    for (int frame = 0; frame < 12; ++frame)
-        angles.push_back (pointerAngle (strip, frame));
+    for (const auto& size : artSizes)
+    {
+        SCOPED_TRACE (::testing::PrintToString (size));
+        const auto strip = image ("knob_strip", size);
+        std::vector<float> angles;
+        for (int frame = 0; frame < 12; ++frame)
+            angles.push_back (pointerAngle (strip, frame));
 
-    // 12 Hz at the lower left, 1 kHz at the lower right, evenly turning clockwise.
-    EXPECT_GT (angles.front(), -180.0f);
-    EXPECT_LT (angles.front(), -90.0f);
-    EXPECT_GT (angles.back(), 90.0f);
-    EXPECT_LT (angles.back(), 180.0f);
-    const auto step = (angles.back() - angles.front()) / 11.0f;
-    for (size_t frame = 1; frame < angles.size(); ++frame)
-        EXPECT_NEAR (angles[frame] - angles[frame - 1], step, 2.0f) << "frame " << frame;
+        // 12 Hz at the lower left, 1 kHz at the lower right, evenly turning
+        // clockwise; a pointer of fewer pixels gives a coarser angle.
+        EXPECT_GT (angles.front(), -180.0f);
+        EXPECT_LT (angles.front(), -90.0f);
+        EXPECT_GT (angles.back(), 90.0f);
+        EXPECT_LT (angles.back(), 180.0f);
+        const auto step = (angles.back() - angles.front()) / 11.0f;
+        const auto tolerance = 2.0f * 256.0f / (float) strip.getWidth();
+        for (size_t frame = 1; frame < angles.size(); ++frame)
+            EXPECT_NEAR (angles[frame] - angles[frame - 1], step, tolerance) << "frame " << frame;
+    }
 }
 
 TEST_P (ProductArtTest, EveryPointerPointsAtALegendLabel)
 {
     // Along the pointer's direction the background shows, outside the knob, a
     // tick mark and then the label's ink: two separate runs of bright pixels.
-    const auto strip = image ("knob_strip.png");
-    const auto background = image ("background.png");
-    for (int frame = 0; frame < 12; ++frame)
+    for (const auto& size : artSizes)
     {
-        const auto centre = bodyCentre (strip, frame)
-                            + juce::Point<float> ((float) layout::frequencyKnob.x * 2.0f, (float) layout::frequencyKnob.y * 2.0f);
-        const auto angle = juce::degreesToRadians (pointerAngle (strip, frame));
-        int runs = 0;
-        bool inInk = false;
-        for (float radius = 74.0f; radius < 150.0f; radius += 0.5f)
+        SCOPED_TRACE (::testing::PrintToString (size));
+        const auto strip = image ("knob_strip", size);
+        const auto background = image ("background", size);
+        // The knob's place on the background, as the editor of this size puts it.
+        const auto knob = scaleOf (size).placeArt (layout::frequencyKnob, layout::knobFrame).getPosition() * size.artPixelsPerEditorPixel;
+        // The reference art's distances, in this art's pixels.
+        const auto pixelsPerReferencePixel = (float) strip.getWidth() / 256.0f;
+
+        for (int frame = 0; frame < 12; ++frame)
         {
-            const auto point = centre.getPointOnCircumference (radius, angle).roundToInt();
-            const bool ink = background.getPixelAt (point.x, point.y).getPerceivedBrightness() > 0.75f;
-            runs += ink && ! inInk ? 1 : 0;
-            inInk = ink;
+            const auto centre = bodyCentre (strip, frame) + knob.toFloat();
+            const auto angle = juce::degreesToRadians (pointerAngle (strip, frame));
+            int runs = 0;
+            bool inInk = false;
+            for (float radius = 74.0f; radius < 150.0f; radius += 0.5f)
+            {
+                const auto point = centre.getPointOnCircumference (radius * pixelsPerReferencePixel, angle).roundToInt();
+                // Well above the panel (about 0.2); the small art's thin strokes are grey at their edges.
+                const bool ink = background.getPixelAt (point.x, point.y).getPerceivedBrightness() > 0.45f;
+                runs += ink && ! inInk ? 1 : 0;
+                inInk = ink;
+            }
+            EXPECT_GE (runs, 2) << "frame " << frame << " (" << layout::frequencyLegend[frame] << ")";
         }
-        EXPECT_GE (runs, 2) << "frame " << frame << " (" << layout::frequencyLegend[frame] << ")";
     }
 }
 
 TEST_P (ProductArtTest, SwitchStatesGetBrighterFromOffToOverToOn)
 {
-    const auto lamp = juce::Rectangle<int> (20, 10).withCentre ({ 30, 23 });
-    float previous = -1.0f;
-    for (auto* file : buttonFiles)
+    for (const auto& size : artSizes)
     {
-        const auto brightness = meanBrightness (image (file), lamp);
-        EXPECT_GT (brightness, previous + 0.05f) << file;
-        previous = brightness;
+        SCOPED_TRACE (::testing::PrintToString (size));
+        // The lamp in the middle of the key: a third of the image's width, a fifth of its height.
+        const auto lamp = juce::Rectangle<int> (size.button.width / 3, size.button.height / 5)
+                              .withCentre ({ size.button.width / 2, size.button.height / 2 });
+        float previous = -1.0f;
+        for (auto* name : buttonImages)
+        {
+            const auto brightness = meanBrightness (image (name, size), lamp);
+            EXPECT_GT (brightness, previous + 0.05f) << name;
+            previous = brightness;
+        }
     }
 }
 
 TEST_P (ProductArtTest, VisibleSwitchesNeverOverlapAndSitInTheirSlots)
 {
-    const auto background = image ("background.png");
-    const auto& buttons = GetParam().buttons;
-    for (auto* file : buttonFiles)
+    for (const auto& size : artSizes)
     {
-        const auto button = image (file);
-        for (size_t a = 0; a < buttons.size(); ++a)
+        SCOPED_TRACE (::testing::PrintToString (size));
+        const auto background = image ("background", size);
+        const auto buttons = GetParam().placeButtons (scaleOf (size));
+        for (auto* name : buttonImages)
         {
-            const auto visible = visiblePart (button, buttons[a]);
-            // The slot under a switch is a dark recess in the panel.
-            EXPECT_LT (meanBrightness (background, visible), 0.08f) << file << " at switch " << a;
-            for (size_t b = a + 1; b < buttons.size(); ++b)
-                EXPECT_FALSE (visible.intersects (visiblePart (button, buttons[b])))
-                    << file << ": switches " << a << " and " << b;
+            const auto button = image (name, size);
+            const auto visibleAt = [&] (size_t index)
+            { return visiblePart (button, buttons[index].getPosition() * size.artPixelsPerEditorPixel); };
+
+            for (size_t a = 0; a < buttons.size(); ++a)
+            {
+                // The slot under a switch is a dark recess in the panel.
+                EXPECT_LT (meanBrightness (background, visibleAt (a)), 0.08f) << name << " at switch " << a;
+                for (size_t b = a + 1; b < buttons.size(); ++b)
+                    EXPECT_FALSE (visibleAt (a).intersects (visibleAt (b))) << name << ": switches " << a << " and " << b;
+            }
         }
     }
 }
@@ -276,7 +362,8 @@ TEST_F (ArtGeneratorTest, RunIntoAnEmptyFolderReproducesTheEmbeddedArt)
 
     juce::Array<juce::File> written;
     folder.findChildFiles (written, juce::File::findFiles, true, "*.png");
-    EXPECT_EQ (written.size(), 11);
+    // The logo, and five images at each of three sizes for each product.
+    EXPECT_EQ (written.size(), 31);
     for (const auto& file : written)
     {
         const auto path = file.getRelativePathFrom (folder);

@@ -25,6 +25,18 @@ struct Rect
 
 inline constexpr Size referenceSize { 200, 520 };
 
+/** The two other sizes that the scale rule fits exactly. Each has art drawn
+    at its own pixels, so that nothing is resampled there: one third of the
+    reference art would break thin lines and small text apart. */
+inline constexpr Size smallEditorSize { 133, 346 };
+inline constexpr Size largeEditorSize { 300, 780 };
+inline constexpr Size editorSizesWithOwnArt[] { smallEditorSize, largeEditorSize };
+
+constexpr bool operator== (Size a, Size b) noexcept
+{
+    return a.width == b.width && a.height == b.height;
+}
+
 //==============================================================================
 // Art, in image pixels.
 inline constexpr Size backgroundImage { 400, 1040 };

@@ -49,6 +49,14 @@ struct EditorScale
         return { x (position.x), y (position.y), (int) ((float) art.width * ix), (int) ((float) art.height * iy) };
     }
 
+    /** Control `index` of a row that steps right from `first` by `step`
+        reference pixels (Tarnvel's slope buttons). The step scales with the
+        vertical factor, as the row's art is drawn for, truncated on its own. */
+    juce::Rectangle<int> placeInRow (layout::Point first, layout::Size art, int step, int index) const noexcept
+    {
+        return placeArt (first, art).translated (index * y (step), 0);
+    }
+
     /** A control without art of its own: its size scales like its position. */
     juce::Rectangle<int> place (layout::Rect area) const noexcept
     {

@@ -44,7 +44,20 @@ FilmStripKnob::FilmStripKnob (juce::Image strip, int frames, bool horizontal, ju
       parameter (boundParameter)
 {
     setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
+    measureFrames();
+    addKeyListener (this);
+    setWantsKeyboardFocus (true);
+}
 
+FilmStripKnob::~FilmStripKnob()
+{
+    popupDisplay.reset();
+    removeKeyListener (this);
+    filmStrip = {};
+}
+
+void FilmStripKnob::measureFrames()
+{
     if (isHorizontalStrip)
     {
         frameWidth = filmStrip.getWidth() / numFrames;
@@ -55,16 +68,13 @@ FilmStripKnob::FilmStripKnob (juce::Image strip, int frames, bool horizontal, ju
         frameWidth = filmStrip.getWidth();
         frameHeight = filmStrip.getHeight() / numFrames;
     }
-
-    addKeyListener (this);
-    setWantsKeyboardFocus (true);
 }
 
-FilmStripKnob::~FilmStripKnob()
+void FilmStripKnob::setFilmStrip (juce::Image newStrip)
 {
-    popupDisplay.reset();
-    removeKeyListener (this);
-    filmStrip = {};
+    filmStrip = std::move (newStrip);
+    measureFrames();
+    repaint();
 }
 
 void FilmStripKnob::mouseEnter (const juce::MouseEvent& e)

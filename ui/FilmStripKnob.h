@@ -70,6 +70,10 @@ public:
 
     void timerCallback() override;
 
+    /** Replaces the strip, e.g. with one drawn for the knob's new size; it
+        has the same number of frames, laid out the same way. */
+    void setFilmStrip (juce::Image newStrip);
+
     /** The strip frame that the current value shows. */
     int getFrameIndex();
 
@@ -99,6 +103,7 @@ protected:
 
 private:
     void openLockMenu();
+    void measureFrames();
     void createPopupDisplay();
     void refreshPopupDisplay();
 

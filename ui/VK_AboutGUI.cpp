@@ -43,8 +43,7 @@ VK_AboutGUI::VK_AboutGUI (const EditorTexts& texts)
     // Plain paragraphs on the panel, not a field to type in.
     contentBox.setColour (juce::TextEditor::outlineColourId, juce::Colours::transparentBlack);
     contentBox.setColour (juce::TextEditor::focusedOutlineColourId, juce::Colours::transparentBlack);
-    // Small enough for the three paragraphs to fit the box without scrolling.
-    contentBox.setFont (juce::Font (12.0f));
+    contentBox.setFont (juce::Font (contentFontHeight));
     contentBox.setText (makeContentText (texts), false);
     addAndMakeVisible (contentBox);
 
@@ -72,6 +71,11 @@ VK_AboutGUI::~VK_AboutGUI()
     closeButton.removeListener (this);
 }
 
+juce::Rectangle<int> VK_AboutGUI::getCloseButtonBounds (int panelWidth)
+{
+    return { panelWidth - closeButtonSize - closeButtonInset, closeButtonInset, closeButtonSize, closeButtonSize };
+}
+
 juce::Rectangle<int> VK_AboutGUI::getLogoBounds() const
 {
     if (! logoImage.isValid())
@@ -80,13 +84,16 @@ juce::Rectangle<int> VK_AboutGUI::getLogoBounds() const
     const auto width = getWidth();
     const auto imageWidth = logoImage.getWidth();
     const auto imageHeight = logoImage.getHeight();
+    // Below the close button, so that the button never covers the logo.
+    const auto top = getCloseButtonBounds (width).getBottom() + logoGap;
 
     // Unscaled and centred, the left edge truncated as (w / 2 - imageWidth / 2).
-    if (imageWidth <= width)
-        return { (int) ((float) width / 2.0f - (float) (imageWidth / 2)), 10, imageWidth, imageHeight };
+    if (imageWidth + 2 * logoMargin <= width)
+        return { (int) ((float) width / 2.0f - (float) (imageWidth / 2)), top, imageWidth, imageHeight };
 
-    // A panel narrower than the logo (a small editor) shows it whole, scaled down.
-    return { 0, 10, width, imageHeight * width / imageWidth };
+    // A narrow panel (the small editor) shows it whole within the margins, in proportion.
+    const auto scaledWidth = juce::jmax (1, width - 2 * logoMargin);
+    return { (width - scaledWidth) / 2, top, scaledWidth, juce::roundToInt ((float) imageHeight * (float) scaledWidth / (float) imageWidth) };
 }
 
 void VK_AboutGUI::paint (juce::Graphics& g)
@@ -96,19 +103,42 @@ void VK_AboutGUI::paint (juce::Graphics& g)
     const auto logoBounds = getLogoBounds();
 
     if (logoBounds.getWidth() == logoImage.getWidth())
+    {
         g.drawImageAt (logoImage, logoBounds.getX(), logoBounds.getY());
+    }
     else if (logoImage.isValid())
+    {
+        g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
         g.drawImage (logoImage, logoBounds.toFloat());
+    }
+
+    // A faint edge, so that the panel reads as a card over the editor. Drawn
+    // last: images take the opacity of the current colour.
+    g.setColour (juce::Colours::white.withAlpha (0.14f));
+    g.drawRect (getLocalBounds(), 1);
 }
 
 void VK_AboutGUI::resized()
 {
     const auto width = getWidth();
-    productLabel.setBounds (0, 50, width, 15);
+    closeButton.setBounds (getCloseButtonBounds (width));
+    productLabel.setBounds (0, getLogoBounds().getBottom() + 8, width, 15);
     versionLabel.setBounds (0, productLabel.getY() + 18, width, 25);
-    contentBox.setBounds (3, versionLabel.getBottom() + 25, width - 3, 160);
-    footerLabel.setBounds (0, 320, width, 15);
-    closeButton.setBounds (width - 25, 0, 24, 24);
+    footerLabel.setBounds (0, getHeight() - 20, width, 15);
+    contentBox.setBounds (3, versionLabel.getBottom() + 10, width - 3, footerLabel.getY() - 6 - (versionLabel.getBottom() + 10));
+    fitContentToBox();
+}
+
+void VK_AboutGUI::fitContentToBox()
+{
+    // The largest text size at which the three paragraphs fit without a
+    // scroll bar; a narrow panel wraps them into more lines.
+    for (auto height = contentFontHeight; height >= minimumContentFontHeight; height -= 0.5f)
+    {
+        contentBox.applyFontToAllText (juce::Font (height));
+        if (contentBox.getTextHeight() <= contentBox.getHeight())
+            return;
+    }
 }
 
 void VK_AboutGUI::buttonClicked (juce::Button* button)

@@ -3,18 +3,6 @@
 namespace veskon
 {
 
-EditorArt loadEditorArt (NamedResourceLookup namedResource)
-{
-    const auto image = [namedResource] (const char* resourceName)
-    {
-        int size = 0;
-        const auto* data = namedResource (resourceName, size);
-        return data == nullptr ? juce::Image() : juce::ImageCache::getFromMemory (data, size);
-    };
-
-    return { image ("background_png"), image ("knob_strip_png"), image ("button_off_png"), image ("button_over_png"), image ("button_on_png") };
-}
-
 VK_EditorFrame::VK_EditorFrame (VK_AudioProcessor& owner, const EditorTexts& editorTexts, const EditorArt& editorArt, juce::AudioProcessorParameter* frequency)
     : juce::AudioProcessorEditor (owner),
       processor (owner),
@@ -42,9 +30,9 @@ VK_EditorFrame::VK_EditorFrame (VK_AudioProcessor& owner, const EditorTexts& edi
     logoMenu.setColour (juce::ComboBox::textColourId, juce::Colour (0xffececec));
     addLogoMenuItems (logoMenu);
 
-    background = art.background;
+    background = art.reference.background;
 
-    frequencyKnob = std::make_unique<FilmStripKnob> (art.knobStrip, layout::knobFrames, false, frequencyParameter);
+    frequencyKnob = std::make_unique<FilmStripKnob> (art.reference.knobStrip, layout::knobFrames, false, frequencyParameter);
     addAndMakeVisible (*frequencyKnob);
     frequencyKnob->setSliderStyle (juce::Slider::RotaryVerticalDrag);
     frequencyKnob->setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
@@ -72,10 +60,27 @@ VK_EditorFrame::~VK_EditorFrame()
 void VK_EditorFrame::addSwitch (VK_ImageButton& button)
 {
     addAndMakeVisible (button);
-    button.setImages (true, true, true, art.buttonOff, 1.0f, juce::Colours::transparentBlack, art.buttonOver, 1.0f,
-                      juce::Colours::transparentBlack, art.buttonOn, 1.0f, juce::Colours::transparentBlack, 0.0f);
+    const auto& images = art.reference;
+    button.setImages (true, true, true, images.buttonOff, 1.0f, juce::Colours::transparentBlack, images.buttonOver, 1.0f,
+                      juce::Colours::transparentBlack, images.buttonOn, 1.0f, juce::Colours::transparentBlack, 0.0f);
     button.addListener (this);
     button.setClickingTogglesState (true);
+    switches.push_back (&button);
+}
+
+void VK_EditorFrame::useArtForSize()
+{
+    const auto* ownArt = art.forEditorSize (getWidth(), getHeight());
+    const auto& images = ownArt != nullptr ? *ownArt : art.reference;
+
+    background = images.background;
+    backgroundFitsSize = ownArt != nullptr;
+    frequencyKnob->setFilmStrip (images.knobStrip);
+
+    for (auto* button : switches)
+        button->setImages (false, true, true, images.buttonOff, 1.0f, juce::Colours::transparentBlack, images.buttonOver,
+                           1.0f, juce::Colours::transparentBlack, images.buttonOn, 1.0f,
+                           juce::Colours::transparentBlack, 0.0f);
 }
 
 void VK_EditorFrame::completeConstruction()
@@ -101,7 +106,12 @@ void VK_EditorFrame::paint (juce::Graphics& g)
 {
     const auto scale = EditorScale::forSize (getWidth(), getHeight());
 
-    if (background.isValid() && ! g.isClipEmpty())
+    if (! background.isValid() || g.isClipEmpty())
+        return;
+
+    if (backgroundFitsSize)
+        g.drawImageAt (background, 0, 0);
+    else
         g.drawImageTransformed (background, juce::AffineTransform::scale (scale.ix));
 }
 
@@ -109,6 +119,7 @@ void VK_EditorFrame::resized()
 {
     const auto scale = EditorScale::forSize (getWidth(), getHeight());
 
+    useArtForSize();
     logoMenu.setBounds (scale.place (layout::logoMenu));
     aboutPanel.setBounds (getLocalBounds());
     aboutPanel.setPanelSize (layout::aboutPanel.width, layout::aboutPanel.height);

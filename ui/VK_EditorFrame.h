@@ -1,5 +1,6 @@
 #pragma once
 
+#include "EditorArt.h"
 #include "EditorScale.h"
 #include "EditorTexts.h"
 #include "FilmStripKnob.h"
@@ -16,20 +17,8 @@
 namespace veskon
 {
 
-/** A product's editor art, read from its embedded PNG data. */
-struct EditorArt
-{
-    juce::Image background, knobStrip, buttonOff, buttonOver, buttonOn;
-};
-
-/** A product's binary-data lookup by resource name (`getNamedResource`). */
-using NamedResourceLookup = const char* (*) (const char* resourceName, int& dataSizeInBytes);
-
-/** Reads a product's editor art; every product embeds it under the same file names. */
-EditorArt loadEditorArt (NamedResourceLookup namedResource);
-
 /** What both products' editors share: the painted background and the scale
-    rule, the look and feel, the logo menu with its links, about panel and
+    rule (with the art drawn for the sizes that have their own), the look and feel, the logo menu with its links, about panel and
     settings window, the frequency knob, the image-button recipe, and the
     50 ms timer that keeps controls and locks in step with the processor.
 
@@ -59,9 +48,11 @@ public:
     void comboBoxChanged (juce::ComboBox*) override;
 
     VK_AudioProcessor& processor;
+    /** The background painted at this size: the art drawn for it, or the reference art. */
     juce::Image background;
     QuendaLookAndFeel lookAndFeel;
     VK_NewAboutComponent aboutPanel;
+    /** Puts its desktop window up only when the user first chooses Settings. */
     VK_SettingsWindow settingsWindow;
     VK_ComboBox logoMenu;
     std::unique_ptr<FilmStripKnob> frequencyKnob;
@@ -97,6 +88,14 @@ protected:
 
 private:
     void exchangeLocks();
+    /** Gives the background, the knob and the switches the art drawn for
+        this size, or else the reference art for the scale rule to scale. */
+    void useArtForSize();
+
+    /** Every switch, in creation order; not owned. */
+    std::vector<VK_ImageButton*> switches;
+    /** The background was drawn at this editor's own pixels: painted unscaled. */
+    bool backgroundFitsSize = false;
 
     const EditorTexts& texts;
     juce::AudioProcessorParameter* const frequencyParameter;

@@ -4,8 +4,9 @@ namespace veskon
 {
 
 VK_SettingsDocumentWindow::VK_SettingsDocumentWindow()
-    : juce::DocumentWindow ("Settings", juce::Colour (0xFF808080), juce::DocumentWindow::closeButton, true)
+    : juce::DocumentWindow ("Settings", juce::Colour (0xFF808080), juce::DocumentWindow::closeButton, false)
 {
+    // Not on the desktop yet: the owner finishes setting it up and then adds it.
     setUsingNativeTitleBar (true);
     setTitleBarTextCentred (true);
 }

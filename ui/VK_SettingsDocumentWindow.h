@@ -6,8 +6,9 @@ namespace veskon
 {
 
 /** The settings window on the desktop: named "Settings", grey, with the
-    native title bar and a close button only. Closing it only hides it; it
-    goes away with the editor that owns it. */
+    native title bar and a close button only. It is made off the desktop;
+    its owner adds it once it is set up. Closing it only hides it; it goes
+    away with the editor that owns it. */
 class VK_SettingsDocumentWindow : public juce::DocumentWindow
 {
 public:

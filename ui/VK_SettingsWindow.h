@@ -3,19 +3,26 @@
 #include "SettingsGUI.h"
 #include "VK_SettingsDocumentWindow.h"
 
+#include <memory>
+
 namespace veskon
 {
 
 /** The editor's settings window: a holder, never shown itself, for the
-    desktop window and its content. The editor keeps it as a member, so the
-    window, any open folder choice and its callback end with the editor. */
+    desktop window and its content. Both are made when the user first opens
+    the window, so that an editor puts nothing on the desktop by itself: a
+    host would see a stray window, and a window made while the host builds
+    the editor can upset a host running another JUCE in the same process.
+    The editor keeps the holder as a member, so the window, any open folder
+    choice and its callback end with the editor. */
 class VK_SettingsWindow : public juce::Component
 {
 public:
     VK_SettingsWindow (juce::Component& ownerEditor, PluginSettings& settingsStore, const juce::String& productName);
     ~VK_SettingsWindow() override;
 
-    /** Shows the window above other windows, centred on the editor. */
+    /** Shows the window above other windows, centred on the editor. The
+        first call makes the window and fills its rows from the settings store. */
     void open();
 
     /** Replaces the system's folder chooser in every row (tests use their own). */
@@ -25,10 +32,18 @@ public:
 
     juce::Component* const ownerEditor;
     PluginSettings* const settingsStore;
-    VK_SettingsDocumentWindow documentWindow;
-    SettingsGUI panel;
+    /** The content; null until the window is first opened. */
+    std::unique_ptr<SettingsGUI> panel;
+    /** The desktop window; null until first opened. It shows the panel without owning it. */
+    std::unique_ptr<VK_SettingsDocumentWindow> documentWindow;
 
 private:
+    void create();
+
+    const juce::String productName;
+    FolderChooser folderChooser;
+    AlertLauncher alertLauncher;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VK_SettingsWindow)
 };
 

@@ -524,6 +524,36 @@ TEST_P (PluginHost, StateSavedByTheHostRestoresIntoANewInstance)
         EXPECT_FLOAT_EQ (restoredParameters[(size_t) index]->getValue(), values[(size_t) index]) << bundle.parameterNames[(size_t) index];
 }
 
+TEST_P (PluginHost, Vst3HostBypassComesBackWithTheState)
+{
+    const auto& bundle = GetParam();
+
+    // An LV2 host keeps its bypass, the plug-in's Enabled port, itself.
+    if (! bundle.isVst3())
+        return;
+
+    prepareAndStart (*instance, 2);
+
+    for (const bool bypassed : { true, false })
+    {
+        SCOPED_TRACE (bypassed ? "bypassed" : "running");
+        instance->getBypassParameter()->setValue (bypassed ? 1.0f : 0.0f);
+        runSilentBlock (*instance);
+        juce::MemoryBlock state;
+        instance->getStateInformation (state);
+
+        auto restored = loadBundle (bundle);
+        ASSERT_NE (restored, nullptr);
+        prepareAndStart (*restored, 2);
+        // The other way round first, so that only the restore can set it.
+        restored->getBypassParameter()->setValue (bypassed ? 0.0f : 1.0f);
+        runSilentBlock (*restored);
+        restored->setStateInformation (state.getData(), (int) state.getSize());
+        runSilentBlock (*restored);
+        EXPECT_EQ (restored->getBypassParameter()->getValue(), bypassed ? 1.0f : 0.0f);
+    }
+}
+
 TEST_P (PluginHost, HostBypassPassesAudioUntouched)
 {
     const auto& bundle = GetParam();

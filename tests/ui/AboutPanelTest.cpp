@@ -171,21 +171,83 @@ TEST (AboutPanel, ElementsAtTheirPlacesInA180WidePanel)
     AboutLayerInEditor about (200, 520);
     const auto& panel = about.layer.panel;
 
-    EXPECT_EQ (panel.productLabel.getBounds(), juce::Rectangle<int> (0, 50, 180, 15));
-    EXPECT_EQ (panel.versionLabel.getBounds(), juce::Rectangle<int> (0, 68, 180, 25));
-    EXPECT_EQ (panel.contentBox.getBounds(), juce::Rectangle<int> (3, 118, 177, 160));
-    EXPECT_EQ (panel.footerLabel.getBounds(), juce::Rectangle<int> (0, 320, 180, 15));
-    EXPECT_EQ (panel.closeButton.getBounds(), juce::Rectangle<int> (155, 0, 24, 24));
-
-    // Word wrap keeps the long first paragraph inside the box, and the three
-    // paragraphs fit without scrolling.
-    EXPECT_LE (panel.contentBox.getTextWidth(), panel.contentBox.getWidth());
-    EXPECT_LE (panel.contentBox.getTextHeight(), panel.contentBox.getHeight());
-
+    // The close button in the corner, the logo at its own size below it, the texts below the logo.
+    EXPECT_EQ (panel.closeButton.getBounds(), juce::Rectangle<int> (154, 2, 24, 24));
     ASSERT_TRUE (panel.logoImage.isValid());
     EXPECT_EQ (panel.logoImage.getBounds(), juce::Rectangle<int> (0, 0, 165, 32));
-    EXPECT_EQ (panel.getLogoBounds(), juce::Rectangle<int> (8, 10, 165, 32));
+    EXPECT_EQ (panel.getLogoBounds(), juce::Rectangle<int> (8, 30, 165, 32));
+    EXPECT_EQ (panel.productLabel.getBounds(), juce::Rectangle<int> (0, 70, 180, 15));
+    EXPECT_EQ (panel.versionLabel.getBounds(), juce::Rectangle<int> (0, 88, 180, 25));
+    EXPECT_EQ (panel.contentBox.getBounds(), juce::Rectangle<int> (3, 123, 177, 191));
+    EXPECT_EQ (panel.footerLabel.getBounds(), juce::Rectangle<int> (0, 320, 180, 15));
 }
+
+/** The panel's geometry in each product's editor at the three sizes the scale rule fits. */
+class AboutPanelAtEverySize : public ::testing::TestWithParam<Product>
+{
+};
+
+juce::ScrollBar* verticalScrollBarOf (juce::TextEditor& box)
+{
+    for (auto* child : box.getChildren())
+        if (auto* viewport = dynamic_cast<juce::Viewport*> (child))
+            return &viewport->getVerticalScrollBar();
+
+    return nullptr;
+}
+
+TEST_P (AboutPanelAtEverySize, LogoInProportionWithinMarginsCloseButtonClearAndTextWithoutScrolling)
+{
+    const auto& product = GetParam();
+
+    for (const auto [width, height] : { std::pair { 133, 346 }, { 200, 520 }, { 300, 780 } })
+        product.withEditor (width, height, [&] (juce::AudioProcessorEditor& editor, veskon::VK_NewAboutComponent& layer)
+                            {
+            SCOPED_TRACE (product.name + (" at " + std::to_string (width)));
+            editor.setVisible (true);
+            layer.setVisible (true);
+            auto& panel = layer.panel;
+            const auto panelArea = panel.getLocalBounds();
+            const auto logo = panel.getLogoBounds();
+            const auto closeButton = panel.closeButton.getBounds();
+            const auto image = panel.logoImage.getBounds();
+
+            // The logo keeps its proportions (to the rounding of a pixel) and a margin on both sides.
+            ASSERT_FALSE (logo.isEmpty());
+            EXPECT_NEAR ((double) logo.getHeight() / logo.getWidth(), (double) image.getHeight() / image.getWidth(),
+                         1.0 / logo.getWidth());
+            EXPECT_LE (logo.getWidth(), image.getWidth());
+            EXPECT_GE (logo.getX(), veskon::VK_AboutGUI::logoMargin);
+            EXPECT_GE (panelArea.getRight() - logo.getRight(), veskon::VK_AboutGUI::logoMargin);
+
+            // The close button is a 24-pixel square, inside the panel, clear of the
+            // logo and of every label, and a click in it reaches it.
+            EXPECT_GE (closeButton.getWidth(), 24);
+            EXPECT_GE (closeButton.getHeight(), 24);
+            EXPECT_TRUE (panelArea.contains (closeButton)) << closeButton.toString();
+            EXPECT_FALSE (closeButton.intersects (logo)) << closeButton.toString() << " / " << logo.toString();
+            for (const juce::Component* text : { (juce::Component*) &panel.productLabel, (juce::Component*) &panel.versionLabel,
+                                                 (juce::Component*) &panel.contentBox, (juce::Component*) &panel.footerLabel })
+            {
+                EXPECT_FALSE (closeButton.intersects (text->getBounds())) << text->getName();
+                EXPECT_FALSE (logo.intersects (text->getBounds())) << text->getName();
+                EXPECT_TRUE (panelArea.contains (text->getBounds())) << text->getName();
+            }
+            const auto buttonInEditor = editor.getLocalArea (&panel, closeButton);
+            EXPECT_EQ (editor.getComponentAt (buttonInEditor.getCentre()), &panel.closeButton);
+
+            // The three paragraphs fit: no scroll bar, and no line reaches past the box.
+            auto& box = panel.contentBox;
+            EXPECT_LE (box.getTextHeight(), box.getHeight());
+            EXPECT_LE (box.getTextWidth(), box.getWidth());
+            auto* scrollBar = verticalScrollBarOf (box);
+            ASSERT_NE (scrollBar, nullptr);
+            EXPECT_FALSE (scrollBar->isVisible());
+            EXPECT_GE (box.getFont().getHeight(), veskon::VK_AboutGUI::minimumContentFontHeight); });
+}
+
+INSTANTIATE_TEST_SUITE_P (Products, AboutPanelAtEverySize, ::testing::ValuesIn (products), [] (const auto& testInfo)
+                          { return std::string (testInfo.param.name); });
 
 TEST (AboutPanel, SizeBeforeTheEditorsFirstLayout)
 {
@@ -200,10 +262,7 @@ TEST (AboutPanel, SizeBeforeTheEditorsFirstLayout)
 TEST (AboutPanel, LogoFitsANarrowPanelWhole)
 {
     AboutLayerInEditor about (133, 346);
-    const auto logo = about.layer.panel.getLogoBounds();
-    EXPECT_EQ (logo.getX(), 0);
-    EXPECT_EQ (logo.getRight(), 133);
-    EXPECT_EQ (logo.getY(), 10);
+    EXPECT_EQ (about.layer.panel.getLogoBounds(), juce::Rectangle<int> (7, 30, 119, 23));
 }
 
 TEST (AboutPanel, DrawsTheLayerThePanelAndTheLogo)
@@ -220,18 +279,16 @@ TEST (AboutPanel, DrawsTheLayerThePanelAndTheLogo)
     // Panel ground between the version and the text.
     EXPECT_EQ (snapshot.getPixelAt (12, 90 + 100), juce::Colour (0xFF393A3C));
 
-    // The logo's pixels, drawn unscaled at (8, 10) of the panel; its right end
-    // lies under the close button.
+    // The logo's pixels, drawn unscaled at (8, 30) of the panel.
     const auto& logo = about.layer.panel.logoImage;
-    const auto closeButton = about.layer.panel.closeButton.getBounds();
     int matching = 0, opaque = 0;
 
     for (int y = 0; y < logo.getHeight(); ++y)
         for (int x = 0; x < logo.getWidth(); ++x)
-            if (logo.getPixelAt (x, y).getAlpha() == 255 && ! closeButton.contains (8 + x, 10 + y))
+            if (logo.getPixelAt (x, y).getAlpha() == 255)
             {
                 ++opaque;
-                matching += snapshot.getPixelAt (10 + 8 + x, 90 + 10 + y) == logo.getPixelAt (x, y).withAlpha ((juce::uint8) 255) ? 1 : 0;
+                matching += snapshot.getPixelAt (10 + 8 + x, 90 + 30 + y) == logo.getPixelAt (x, y).withAlpha ((juce::uint8) 255) ? 1 : 0;
             }
 
     ASSERT_GT (opaque, 100);

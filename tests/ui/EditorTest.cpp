@@ -1,4 +1,6 @@
+#include "MiradelArt.h"
 #include "MiradelAudioProcessorEditor.h"
+#include "TarnvelArt.h"
 #include "TarnvelAudioProcessorEditor.h"
 #include "TestSupport.h"
 #include "UiTestSupport.h"
@@ -490,17 +492,80 @@ TEST (EditorLogoMenu, EveryChoiceLeavesNoSelection)
     EXPECT_TRUE (editor->aboutPanel.isVisible());
 }
 
-TEST (EditorLogoMenu, SettingsWindowEndsWithTheEditor)
+/** What an editor has put on the desktop: the components there and their native windows. */
+struct DesktopCount
 {
-    TarnvelAudioProcessor processor;
-    const int windowsBefore = juce::Desktop::getInstance().getNumComponents();
+    static DesktopCount now()
     {
-        auto editor = openEditor<TarnvelAudioProcessorEditor> (processor);
-        editor->logoMenu.setSelectedId (veskon::settingsItem, juce::sendNotificationSync);
-        EXPECT_GT (juce::Desktop::getInstance().getNumComponents(), windowsBefore);
-        testing_support::pumpMessages (20);
+        return { juce::Desktop::getInstance().getNumComponents(), juce::ComponentPeer::getNumPeers() };
     }
-    EXPECT_EQ (juce::Desktop::getInstance().getNumComponents(), windowsBefore);
+
+    bool operator== (const DesktopCount& other) const { return components == other.components && peers == other.peers; }
+
+    int components, peers;
+};
+
+std::ostream& operator<< (std::ostream& stream, const DesktopCount& count)
+{
+    return stream << count.components << " components, " << count.peers << " peers";
+}
+
+/** Opening an editor, as a host does, puts no window on the desktop; only
+    choosing Settings adds one, the settings window, and it ends with the editor. */
+template <class Editor, class Processor>
+void checkOnlySettingsReachesTheDesktop()
+{
+    Processor processor;
+    const auto before = DesktopCount::now();
+    juce::Component::SafePointer<juce::Component> settingsWindow;
+
+    for (const auto size : exactSizes)
+    {
+        SCOPED_TRACE (size.width);
+        auto editor = openEditor<Editor> (processor, size.width, size.height);
+        editor->openLink = [] (const juce::URL&) {};
+        editor->timerCallback();
+        testing_support::pumpMessages (20);
+        EXPECT_EQ (DesktopCount::now(), before);
+        EXPECT_EQ (editor->settingsWindow.documentWindow, nullptr);
+
+        // The about layer and the links stay off the desktop too.
+        for (const int item : { (int) veskon::aboutItem, 1, 100 })
+        {
+            editor->logoMenu.setSelectedId (item, juce::sendNotificationSync);
+            testing_support::pumpMessages (20);
+        }
+        EXPECT_EQ (DesktopCount::now(), before);
+
+        for (int time = 0; time < 2; ++time)
+        {
+            editor->logoMenu.setSelectedId (veskon::settingsItem, juce::sendNotificationSync);
+            testing_support::pumpMessages (20);
+            EXPECT_EQ (DesktopCount::now(), (DesktopCount { before.components + 1, before.peers + 1 })) << "opened " << time + 1 << " times";
+        }
+
+        auto* window = editor->settingsWindow.documentWindow.get();
+        ASSERT_NE (window, nullptr);
+        EXPECT_TRUE (window->isOnDesktop());
+        EXPECT_TRUE (window->isVisible());
+        EXPECT_EQ (window->getName(), "Settings");
+        EXPECT_TRUE (window->isUsingNativeTitleBar());
+        settingsWindow = window;
+
+        editor.reset();
+        EXPECT_EQ (settingsWindow, nullptr);
+        EXPECT_EQ (DesktopCount::now(), before);
+    }
+}
+
+TEST (EditorDesktop, MiradelPutsOnlyTheSettingsWindowThereAndOnlyOnRequest)
+{
+    checkOnlySettingsReachesTheDesktop<MiradelAudioProcessorEditor, MiradelAudioProcessor>();
+}
+
+TEST (EditorDesktop, TarnvelPutsOnlyTheSettingsWindowThereAndOnlyOnRequest)
+{
+    checkOnlySettingsReachesTheDesktop<TarnvelAudioProcessorEditor, TarnvelAudioProcessor>();
 }
 
 TEST (EditorLogoMenu, OpenMenuEndsWithTheEditor)
@@ -600,8 +665,6 @@ void checkScreenshots (const char* product, const std::function<juce::ImageButto
         editor->aboutPanel.setVisible (true);
         saveScreenshot (editor->createComponentSnapshot (editor->getLocalBounds()), juce::String (product) + "_about_" + sizeName);
         editor->aboutPanel.setVisible (false);
-        auto& settingsPanel = editor->settingsWindow.panel;
-        saveScreenshot (settingsPanel.createComponentSnapshot (settingsPanel.getLocalBounds()), juce::String (product) + "_settings");
 
         // The lit button shows the "on" art at its centre.
         auto& button = litButton (*editor);
@@ -625,6 +688,97 @@ void checkScreenshots (const char* product, const std::function<juce::ImageButto
         // The pointer moves from the 12 Hz mark to the 1 kHz mark.
         EXPECT_GT (differing, 20);
     }
+
+    auto editor = openEditor<Editor> (processor);
+    editor->settingsWindow.open();
+    ASSERT_NE (editor->settingsWindow.panel, nullptr);
+    auto& settingsPanel = *editor->settingsWindow.panel;
+    saveScreenshot (settingsPanel.createComponentSnapshot (settingsPanel.getLocalBounds()), juce::String (product) + "_settings");
+}
+
+/** Whether `shown` holds exactly the pixels of `art` within `artArea`. */
+bool samePixels (const juce::Image& shown, const juce::Image& art, juce::Rectangle<int> artArea)
+{
+    if (shown.getWidth() != artArea.getWidth() || shown.getHeight() != artArea.getHeight())
+        return false;
+
+    for (int y = 0; y < shown.getHeight(); ++y)
+        for (int x = 0; x < shown.getWidth(); ++x)
+            if (shown.getPixelAt (x, y) != art.getPixelAt (artArea.getX() + x, artArea.getY() + y))
+                return false;
+
+    return true;
+}
+
+/** At the sizes that have art of their own, the editor shows every image
+    pixel for pixel: the background, the knob's frame and each switch. */
+template <class Editor, class Processor>
+void checkOwnArtShownUnscaled (veskon::NamedResourceLookup resources, const std::function<std::vector<juce::ImageButton*> (Editor&)>& switchesOf)
+{
+    const auto art = veskon::loadEditorArt (resources);
+    Processor processor;
+
+    for (const auto size : veskon::layout::editorSizesWithOwnArt)
+    {
+        SCOPED_TRACE (size.width);
+        const auto* own = art.forEditorSize (size.width, size.height);
+        ASSERT_NE (own, nullptr);
+        auto editor = openEditor<Editor> (processor, size.width, size.height);
+        processor.frequencyParameter->setValueNotifyingHost (0.5f);
+        editor->timerCallback();
+
+        auto& knob = *editor->frequencyKnob;
+        const auto frameHeight = own->knobStrip.getHeight() / veskon::layout::knobFrames;
+        EXPECT_TRUE (samePixels (knob.createComponentSnapshot (knob.getLocalBounds()), own->knobStrip,
+                                 { 0, knob.getFrameIndex() * frameHeight, own->knobStrip.getWidth(), frameHeight }));
+
+        for (auto* button : switchesOf (*editor))
+        {
+            const auto& image = button->getToggleState() ? own->buttonOn : own->buttonOff;
+            EXPECT_TRUE (samePixels (button->createComponentSnapshot (button->getLocalBounds()), image, image.getBounds()))
+                << button->getBounds().toString();
+        }
+
+        // Wherever no control lies, the editor shows the background's own pixels.
+        const auto shot = editor->createComponentSnapshot (editor->getLocalBounds());
+        ASSERT_EQ (own->background.getBounds(), editor->getLocalBounds());
+        int compared = 0, differing = 0;
+        const auto underAControl = [&] (int x, int y)
+        {
+            for (auto* child : editor->getChildren())
+                if (child->isVisible() && child->getBounds().contains (x, y))
+                    return true;
+            return false;
+        };
+        for (int y = 0; y < size.height; ++y)
+            for (int x = 0; x < size.width; ++x)
+                if (! underAControl (x, y))
+                {
+                    ++compared;
+                    differing += shot.getPixelAt (x, y) != own->background.getPixelAt (x, y) ? 1 : 0;
+                }
+        EXPECT_GT (compared, size.width * size.height / 2);
+        EXPECT_EQ (differing, 0);
+    }
+}
+
+TEST (EditorArt, MiradelShowsTheArtOfItsSizeUnscaled)
+{
+    checkOwnArtShownUnscaled<MiradelAudioProcessorEditor, MiradelAudioProcessor> (
+        MiradelArt::getNamedResource, [] (auto& e)
+        { return std::vector<juce::ImageButton*> { &e.butterworthButton, &e.besselButton, &e.slope12Button, &e.slope24Button, &e.sideSoloButton }; });
+}
+
+TEST (EditorArt, TarnvelShowsTheArtOfItsSizeUnscaled)
+{
+    checkOwnArtShownUnscaled<TarnvelAudioProcessorEditor, TarnvelAudioProcessor> (
+        TarnvelArt::getNamedResource, [] (auto& e)
+        {
+            std::vector<juce::ImageButton*> switches { &e.butterworthButton, &e.besselButton };
+            for (auto& button : e.slopeButtons)
+                switches.push_back (&button);
+            switches.push_back (&e.bypassButton);
+            return switches; });
 }
 
 TEST (EditorScreenshots, MiradelAtTheThreeSizes)

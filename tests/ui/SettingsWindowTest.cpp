@@ -131,7 +131,19 @@ protected:
 
     veskon::PluginSettings& store() { return processor->settings; }
     veskon::VK_SettingsWindow& window() { return editor->window; }
-    veskon::SettingsGUI& panel() { return editor->window.panel; }
+
+    /** The content, which exists once the window has been opened. */
+    veskon::SettingsGUI& panel()
+    {
+        EXPECT_NE (editor->window.panel, nullptr) << "the window was never opened";
+        return *editor->window.panel;
+    }
+
+    veskon::VK_SettingsDocumentWindow& documentWindow()
+    {
+        EXPECT_NE (editor->window.documentWindow, nullptr) << "the window was never opened";
+        return *editor->window.documentWindow;
+    }
 
     /** Opens the window, asks the presets row for a folder and answers it. */
     void choosePresetsFolder (const juce::File& folder)
@@ -147,18 +159,38 @@ protected:
     std::unique_ptr<EditorWithSettingsWindow> editor;
 };
 
-TEST_P (SettingsWindowTest, DesktopWindowIsNamedGreyClosableOnlyAndHiddenUntilOpened)
+TEST_P (SettingsWindowTest, NothingReachesTheDesktopUntilOpened)
 {
-    auto& documentWindow = window().documentWindow;
+    // The fixture's editor stand-in is on the desktop; the window is not.
+    const auto peersBefore = juce::ComponentPeer::getNumPeers();
+    EXPECT_EQ (desktopWindowsNamed ("Settings"), 0);
+    EXPECT_EQ (window().documentWindow, nullptr);
+    EXPECT_EQ (window().panel, nullptr);
+    EXPECT_FALSE (window().isOnDesktop());
 
-    EXPECT_EQ (documentWindow.getName(), "Settings");
-    EXPECT_EQ (documentWindow.getBackgroundColour(), juce::Colour (0xFF808080));
-    EXPECT_TRUE (documentWindow.isUsingNativeTitleBar());
-    EXPECT_TRUE (documentWindow.isOnDesktop());
-    EXPECT_FALSE (documentWindow.isVisible());
-    EXPECT_FALSE (window().isVisible() && window().isShowing());
+    window().open();
+    EXPECT_EQ (desktopWindowsNamed ("Settings"), 1);
+    EXPECT_EQ (juce::ComponentPeer::getNumPeers(), peersBefore + 1);
 
-    const auto flags = documentWindow.getDesktopWindowStyleFlags();
+    // Opening again shows the same window.
+    documentWindow().closeButtonPressed();
+    window().open();
+    EXPECT_EQ (desktopWindowsNamed ("Settings"), 1);
+    EXPECT_EQ (juce::ComponentPeer::getNumPeers(), peersBefore + 1);
+}
+
+TEST_P (SettingsWindowTest, DesktopWindowIsNamedGreyAndClosableOnly)
+{
+    window().open();
+    auto& desktopWindow = documentWindow();
+
+    EXPECT_EQ (desktopWindow.getName(), "Settings");
+    EXPECT_EQ (desktopWindow.getBackgroundColour(), juce::Colour (0xFF808080));
+    EXPECT_TRUE (desktopWindow.isUsingNativeTitleBar());
+    EXPECT_TRUE (desktopWindow.isOnDesktop());
+    EXPECT_NE (desktopWindow.getPeer(), nullptr);
+
+    const auto flags = desktopWindow.getDesktopWindowStyleFlags();
     EXPECT_NE (flags & juce::ComponentPeer::windowHasCloseButton, 0);
     EXPECT_EQ (flags & juce::ComponentPeer::windowHasMinimiseButton, 0);
     EXPECT_EQ (flags & juce::ComponentPeer::windowHasMaximiseButton, 0);
@@ -170,6 +202,7 @@ TEST_P (SettingsWindowTest, DesktopWindowIsNamedGreyClosableOnlyAndHiddenUntilOp
 
 TEST_P (SettingsWindowTest, FixedTextsAndLayout)
 {
+    window().open();
     auto& gui = panel();
     EXPECT_EQ (gui.getBounds(), juce::Rectangle<int> (0, 0, 400, 300));
 
@@ -215,8 +248,11 @@ TEST_P (SettingsWindowTest, FixedTextsAndLayout)
     }
 }
 
-TEST_P (SettingsWindowTest, RowsAndCheckBoxesComeFromTheStoreOnce)
+TEST_P (SettingsWindowTest, RowsAndCheckBoxesComeFromTheStoreWhenFirstOpened)
 {
+    // A change to the store before the window is first opened shows in it...
+    store().irFilesPath = "/before opening/";
+    window().open();
     auto& gui = panel();
     const struct
     {
@@ -228,10 +264,11 @@ TEST_P (SettingsWindowTest, RowsAndCheckBoxesComeFromTheStoreOnce)
         { gui.settingsRow, "Settings:", rootPath() + "/Veskon/Settings/", false },
         { gui.presetsRow, "Presets:", rootPath() + "/Veskon/Presets/" + product() + "/", true },
         { gui.samplesRow, "Samples:", samplesFolder(), false },
-        { gui.irFilesRow, "IR:", rootPath() + "/Veskon/IRs/" + product() + "/", true },
+        { gui.irFilesRow, "IR:", "/before opening/", true },
     };
 
-    // Later changes to the store do not reach an existing window.
+    // ...later ones do not reach the window, however often it opens.
+    documentWindow().closeButtonPressed();
     store().presetsPath = "/changed/";
     store().newsfeedDisabled = true;
     window().open();
@@ -254,14 +291,21 @@ TEST_P (SettingsWindowTest, RowsAndCheckBoxesComeFromTheStoreOnce)
 TEST_P (SettingsWindowTest, OpensOnTopCentredOnTheEditorAtThePanelsSize)
 {
     window().open();
-    auto& documentWindow = window().documentWindow;
+    auto& desktopWindow = documentWindow();
 
-    EXPECT_TRUE (documentWindow.isVisible());
-    EXPECT_TRUE (documentWindow.isAlwaysOnTop());
-    EXPECT_EQ (documentWindow.getContentComponent(), &panel());
-    EXPECT_EQ (documentWindow.getWidth(), 400);
-    EXPECT_EQ (documentWindow.getHeight(), 300);
-    EXPECT_EQ (documentWindow.getScreenBounds().getCentre(), editor->editor.getScreenBounds().getCentre());
+    EXPECT_TRUE (desktopWindow.isVisible());
+    EXPECT_TRUE (desktopWindow.isAlwaysOnTop());
+    EXPECT_EQ (desktopWindow.getContentComponent(), &panel());
+    EXPECT_EQ (desktopWindow.getWidth(), 400);
+    EXPECT_EQ (desktopWindow.getHeight(), 300);
+    EXPECT_EQ (desktopWindow.getScreenBounds().getCentre(), editor->editor.getScreenBounds().getCentre());
+
+    // Opened again after the editor moved, it centres on the editor again.
+    desktopWindow.closeButtonPressed();
+    editor->editor.setTopLeftPosition (170, 70);
+    window().open();
+    EXPECT_TRUE (desktopWindow.isVisible());
+    EXPECT_EQ (desktopWindow.getScreenBounds().getCentre(), editor->editor.getScreenBounds().getCentre());
 }
 
 TEST_P (SettingsWindowTest, CancelKeepsTheEditForTheNextOpenAndLeavesTheFile)
@@ -276,7 +320,7 @@ TEST_P (SettingsWindowTest, CancelKeepsTheEditForTheNextOpenAndLeavesTheFile)
     EXPECT_TRUE (panel().newsfeedToggle.getToggleState());
 
     click (panel().cancelButton);
-    EXPECT_FALSE (window().documentWindow.isVisible());
+    EXPECT_FALSE (documentWindow().isVisible());
     EXPECT_EQ (settingsFile().loadFileAsString(), fileBefore);
     EXPECT_EQ (store().presetsPath, rootPath() + "/Veskon/Presets/" + product() + "/");
     EXPECT_FALSE (store().newsfeedDisabled);
@@ -289,12 +333,14 @@ TEST_P (SettingsWindowTest, CancelKeepsTheEditForTheNextOpenAndLeavesTheFile)
 
     // A new editor shows what is stored.
     editor = std::make_unique<EditorWithSettingsWindow> (store(), product(), chooserLog, alerts);
+    window().open();
     EXPECT_EQ (panel().presetsRow.currentPath, rootPath() + "/Veskon/Presets/" + product() + "/");
     EXPECT_FALSE (panel().newsfeedToggle.getToggleState());
 }
 
 TEST_P (SettingsWindowTest, CancelledChoiceLeavesTheRow)
 {
+    window().open();
     const auto before = panel().presetsRow.currentPath;
     choosePresetsFolder (juce::File());
     EXPECT_EQ (panel().presetsRow.currentPath, before);
@@ -309,7 +355,7 @@ TEST_P (SettingsWindowTest, SaveWritesTheChosenFolderAndKeepsEverythingElse)
     click (panel().newsfeedToggle);
     click (panel().saveButton);
 
-    EXPECT_FALSE (window().documentWindow.isVisible());
+    EXPECT_FALSE (documentWindow().isVisible());
 
     const auto xml = readFile (settingsFile());
     ASSERT_NE (xml, nullptr);
@@ -363,7 +409,7 @@ TEST_P (SettingsWindowTest, SaveIntoAMissingFolderReportsFailure)
     click (panel().saveButton);
 
     EXPECT_FALSE (settingsFile().exists());
-    EXPECT_FALSE (window().documentWindow.isVisible());
+    EXPECT_FALSE (documentWindow().isVisible());
     ASSERT_EQ (alerts.size(), 1u);
     EXPECT_EQ (alerts[0].getTitle(), product());
     EXPECT_TRUE (alerts[0].getMessage().contains ("could not be saved")) << alerts[0].getMessage();
@@ -400,19 +446,18 @@ TEST_P (SettingsWindowTest, ChangedSettingsFolderComesBackInANewProcessor)
 TEST_P (SettingsWindowTest, TitleBarCloseOnlyHidesTheWindow)
 {
     window().open();
-    window().documentWindow.closeButtonPressed();
+    documentWindow().closeButtonPressed();
 
-    EXPECT_FALSE (window().documentWindow.isVisible());
-    EXPECT_TRUE (window().documentWindow.isOnDesktop());
+    EXPECT_FALSE (documentWindow().isVisible());
+    EXPECT_TRUE (documentWindow().isOnDesktop());
     window().open();
-    EXPECT_TRUE (window().documentWindow.isVisible());
+    EXPECT_TRUE (documentWindow().isVisible());
 }
 
 TEST_P (SettingsWindowTest, ClosingTheEditorWhileShownRemovesTheWindow)
 {
-    const auto windowsBefore = desktopWindowsNamed ("Settings");
-    ASSERT_EQ (windowsBefore, 1);
     window().open();
+    ASSERT_EQ (desktopWindowsNamed ("Settings"), 1);
 
     editor.reset();
     EXPECT_EQ (desktopWindowsNamed ("Settings"), 0);

@@ -1,6 +1,7 @@
 #include "ArtGenerator.h"
 
 #include "BoldTypeface.h"
+#include "EditorArt.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,9 +10,6 @@ namespace veskon::artgen
 {
 namespace
 {
-/** The art is drawn at twice the editors' reference size. */
-constexpr float artScale = 2.0f;
-
 namespace colours
 {
 const juce::Colour panelTop { 0xff383b3e };
@@ -31,20 +29,83 @@ constexpr float headingHeight = 22.0f;
 constexpr float labelHeight = 24.0f;
 constexpr float legendHeight = 23.0f;
 
-juce::Point<float> toArt (layout::Point p)
-{
-    return { (float) p.x * artScale, (float) p.y * artScale };
-}
-
 /** The visible key inside a 60 x 46 switch image. The margins keep keys
     apart where the layout overlaps their images: Butterworth and Bessel by 10
     image pixels vertically, neighbouring slope switches by 2 horizontally. */
 const juce::Rectangle<float> keyInButton { 5.0f, 7.0f, 50.0f, 32.0f };
 
-juce::Rectangle<float> keyAt (layout::Point buttonPosition)
+/** What one set of art is drawn for. The drawing code works in units of the
+    reference art's pixels (twice the reference size); the canvas maps units
+    onto its image and puts every slot where the editor of its size puts the
+    control, so that art drawn at an editor's own pixels lines up with that
+    editor's controls to the pixel. */
+class Canvas
 {
-    return keyInButton + toArt (buttonPosition);
-}
+public:
+    explicit Canvas (layout::Size editorSizeToUse)
+        : editorSize (editorSizeToUse),
+          scale (EditorScale::forSize (editorSize.width, editorSize.height)),
+          ownPixels (! (editorSize == layout::referenceSize)),
+          pixelsPerUnit (ownPixels ? scale.ix : 1.0f)
+    {
+    }
+
+    const layout::Size editorSize;
+    const EditorScale scale;
+    /** Drawn at the editor's own pixels, not as the reference art. */
+    const bool ownPixels;
+    const float pixelsPerUnit;
+
+    /** The background image's size in pixels. */
+    layout::Size backgroundSize() const { return ownPixels ? editorSize : layout::backgroundImage; }
+
+    /** The background in units. */
+    juce::Rectangle<float> extent() const
+    {
+        const auto size = backgroundSize();
+        return { (float) size.width / pixelsPerUnit, (float) size.height / pixelsPerUnit };
+    }
+
+    juce::AffineTransform unitsToPixels() const { return juce::AffineTransform::scale (pixelsPerUnit); }
+
+    /** An area in the editor's pixels, in units: the editor shows the art at a uniform scale of ix. */
+    juce::Rectangle<float> fromEditor (juce::Rectangle<float> area) const
+    {
+        return { area.getX() / scale.ix, area.getY() / scale.ix, area.getWidth() / scale.ix, area.getHeight() / scale.ix };
+    }
+
+    /** The visible key of the switch that the editor puts at `button`, in units. */
+    juce::Rectangle<float> key (juce::Rectangle<int> button) const
+    {
+        const auto kx = (float) button.getWidth() / (float) layout::buttonImage.width;
+        const auto ky = (float) button.getHeight() / (float) layout::buttonImage.height;
+        return fromEditor ({ (float) button.getX() + keyInButton.getX() * kx, (float) button.getY() + keyInButton.getY() * ky,
+                             keyInButton.getWidth() * kx, keyInButton.getHeight() * ky });
+    }
+
+    juce::Rectangle<float> key (layout::Point buttonPosition) const
+    {
+        return key (scale.placeArt (buttonPosition, layout::buttonImage));
+    }
+
+    std::vector<juce::Rectangle<float>> slopeKeys (const ProductArt& product) const
+    {
+        std::vector<juce::Rectangle<float>> keys;
+        for (const auto& button : product.placeSlopeButtons (scale))
+            keys.push_back (key (button));
+        return keys;
+    }
+
+    juce::Rectangle<int> knobInEditor() const { return scale.placeArt (layout::frequencyKnob, layout::knobFrame); }
+
+    juce::Point<float> dialCentre() const { return fromEditor (knobInEditor().toFloat()).getCentre(); }
+
+    juce::Rectangle<float> logoMenu() const { return fromEditor (scale.place (layout::logoMenu).toFloat()); }
+
+    /** A line `units` wide, but never thinner than one image pixel: thinner
+        lines of the small art would break into dashes. */
+    float lineWidth (float units) const { return std::max (units, 1.0f / pixelsPerUnit); }
+};
 
 /** How far a tray reaches around its keys: room for the 1 to 3 image pixels
     by which the editor's rounding moves a switch at the other two sizes. */
@@ -55,16 +116,6 @@ constexpr float tickInnerRadius = 80.0f;
 constexpr float tickOuterRadius = 92.0f;
 /** Legend labels start just outside the tick ring. */
 constexpr float legendInnerRadius = 99.0f;
-
-juce::Point<float> knobCentreInFrame()
-{
-    return { (float) layout::knobFrame.width * 0.5f, (float) layout::knobFrame.height * 0.5f };
-}
-
-juce::Point<float> dialCentre()
-{
-    return toArt (layout::frequencyKnob) + knobCentreInFrame();
-}
 
 juce::Rectangle<float> circle (juce::Point<float> centre, float radius)
 {
@@ -110,15 +161,16 @@ juce::Rectangle<float> drawText (juce::Graphics& g, const juce::String& text, co
 }
 
 /** A section title centred on the panel, with a rule to either side. */
-void drawHeading (juce::Graphics& g, const juce::String& text, float centreY)
+void drawHeading (juce::Graphics& g, const Canvas& canvas, const juce::String& text, float centreY)
 {
-    const auto width = (float) layout::backgroundImage.width;
+    const auto width = canvas.extent().getWidth();
     const auto ink = drawText (g, text, boldFont (headingHeight, 0.16f), colours::heading,
                                { width * 0.5f, centreY }, Anchor::centre);
     constexpr float gap = 12.0f, edge = 40.0f;
+    const auto halfRule = canvas.lineWidth (2.0f) * 0.5f;
     g.setColour (colours::rule);
-    g.fillRect (juce::Rectangle<float>::leftTopRightBottom (edge, centreY - 1.0f, ink.getX() - gap, centreY + 1.0f));
-    g.fillRect (juce::Rectangle<float>::leftTopRightBottom (ink.getRight() + gap, centreY - 1.0f, width - edge, centreY + 1.0f));
+    g.fillRect (juce::Rectangle<float>::leftTopRightBottom (edge, centreY - halfRule, ink.getX() - gap, centreY + halfRule));
+    g.fillRect (juce::Rectangle<float>::leftTopRightBottom (ink.getRight() + gap, centreY - halfRule, width - edge, centreY + halfRule));
 }
 
 /** A recess pressed into the panel: shadow along the upper edge, light on the lower lip. */
@@ -134,16 +186,16 @@ void drawRecess (juce::Graphics& g, juce::Rectangle<float> area, float corner)
 }
 
 /** A tray holding a group of keys, with a darker seat under each key. */
-void drawKeyTray (juce::Graphics& g, const std::vector<layout::Point>& buttons)
+void drawKeyTray (juce::Graphics& g, const std::vector<juce::Rectangle<float>>& keys)
 {
-    juce::Rectangle<float> keys;
-    for (auto position : buttons)
-        keys = keys.isEmpty() ? keyAt (position) : keys.getUnion (keyAt (position));
+    juce::Rectangle<float> all;
+    for (const auto& key : keys)
+        all = all.isEmpty() ? key : all.getUnion (key);
 
-    drawRecess (g, keys.expanded (trayMargin), 8.0f);
+    drawRecess (g, all.expanded (trayMargin), 8.0f);
     g.setColour (juce::Colours::black.withAlpha (0.55f));
-    for (auto position : buttons)
-        g.fillRoundedRectangle (keyAt (position).expanded (1.5f).translated (0.0f, 1.5f), 6.0f);
+    for (const auto& key : keys)
+        g.fillRoundedRectangle (key.expanded (1.5f).translated (0.0f, 1.5f), 6.0f);
 }
 
 void drawScrew (juce::Graphics& g, juce::Point<float> centre, float slotAngle)
@@ -160,28 +212,31 @@ void drawScrew (juce::Graphics& g, juce::Point<float> centre, float slotAngle)
 }
 
 //==============================================================================
-void drawPanel (juce::Graphics& g)
+void drawPanel (juce::Graphics& g, const Canvas& canvas)
 {
-    const auto width = (float) layout::backgroundImage.width, height = (float) layout::backgroundImage.height;
+    const auto width = canvas.extent().getWidth(), height = canvas.extent().getHeight();
     g.setGradientFill (juce::ColourGradient (colours::panelTop, 0.0f, 0.0f, colours::panelBottom, 0.0f, height, false));
     g.fillAll();
 
-    // Brushed metal: rows of slightly different brightness. A fixed seed keeps
-    // the picture the same on every run, so the committed files can be checked.
+    // Brushed metal: rows of slightly different brightness, one per image
+    // pixel. A fixed seed keeps the picture the same on every run, so the
+    // committed files can be checked.
     juce::Random random (0x5eed);
-    for (int y = 0; y < layout::backgroundImage.height; ++y)
+    const auto rowHeight = 1.0f / canvas.pixelsPerUnit;
+    for (int y = 0; y < canvas.backgroundSize().height; ++y)
     {
         g.setColour (juce::Colours::white.withAlpha (random.nextFloat() * 0.025f));
-        g.fillRect (0, y, layout::backgroundImage.width, 1);
+        g.fillRect (0.0f, (float) y * rowHeight, width, rowHeight);
     }
 
     // Bevelled edge: lit from above.
+    const auto edge = canvas.lineWidth (2.0f);
     g.setColour (juce::Colours::white.withAlpha (0.12f));
-    g.fillRect (0.0f, 0.0f, width, 2.0f);
-    g.fillRect (0.0f, 0.0f, 2.0f, height);
+    g.fillRect (0.0f, 0.0f, width, edge);
+    g.fillRect (0.0f, 0.0f, edge, height);
     g.setColour (juce::Colours::black.withAlpha (0.5f));
-    g.fillRect (0.0f, height - 2.0f, width, 2.0f);
-    g.fillRect (width - 2.0f, 0.0f, 2.0f, height);
+    g.fillRect (0.0f, height - edge, width, edge);
+    g.fillRect (width - edge, 0.0f, edge, height);
 
     constexpr float inset = 18.0f;
     drawScrew (g, { inset, inset }, 0.6f);
@@ -219,29 +274,27 @@ void drawLogo (juce::Graphics& g, juce::Rectangle<float> area)
     drawText (g, "VESKON", font, colours::logoText, { textArea.getX(), area.getCentreY() }, Anchor::left);
 }
 
-void drawHeader (juce::Graphics& g, const ProductArt& product)
+void drawHeader (juce::Graphics& g, const Canvas& canvas, const ProductArt& product)
 {
-    const auto centreX = (float) layout::backgroundImage.width * 0.5f;
+    const auto centreX = canvas.extent().getCentreX();
     const auto ink = drawText (g, product.title, boldFont (titleHeight, 0.18f), colours::title, { centreX, 62.0f },
                                Anchor::centre);
     g.setColour (product.accent);
-    g.fillRect (juce::Rectangle<float> (ink.getWidth() + 40.0f, 3.0f).withCentre ({ centreX, 106.0f }));
+    g.fillRect (juce::Rectangle<float> (ink.getWidth() + 40.0f, canvas.lineWidth (3.0f)).withCentre ({ centreX, 106.0f }));
 
     // The logo menu lies over this plate: the maker's mark shows where to click.
-    const juce::Rectangle<float> menu { (float) layout::logoMenu.x * artScale, (float) layout::logoMenu.y * artScale,
-                                        (float) layout::logoMenu.width * artScale,
-                                        (float) layout::logoMenu.height * artScale };
+    const auto menu = canvas.logoMenu();
     drawRecess (g, menu, 6.0f);
     const auto logoHeight = menu.getHeight() - 12.0f;
     const auto logoWidth = logoHeight * (float) layout::logoImage.width / (float) layout::logoImage.height;
     drawLogo (g, juce::Rectangle<float> (logoWidth, logoHeight).withCentre (menu.getCentre()));
 }
 
-void drawTypeSection (juce::Graphics& g)
+void drawTypeSection (juce::Graphics& g, const Canvas& canvas)
 {
-    const auto butterworth = keyAt (layout::butterworthButton), bessel = keyAt (layout::besselButton);
-    drawHeading (g, "TYPE", butterworth.getY() - 40.0f);
-    drawKeyTray (g, { layout::butterworthButton, layout::besselButton });
+    const auto butterworth = canvas.key (layout::butterworthButton), bessel = canvas.key (layout::besselButton);
+    drawHeading (g, canvas, "TYPE", butterworth.getY() - 40.0f);
+    drawKeyTray (g, { butterworth, bessel });
 
     const auto font = boldFont (labelHeight);
     const auto labelX = butterworth.getRight() + trayMargin + 14.0f;
@@ -249,10 +302,10 @@ void drawTypeSection (juce::Graphics& g)
     drawText (g, "Bessel", font, colours::label, { labelX, bessel.getCentreY() }, Anchor::left);
 }
 
-void drawDial (juce::Graphics& g, const ProductArt& product)
+void drawDial (juce::Graphics& g, const Canvas& canvas, const ProductArt& product)
 {
-    const auto centre = dialCentre();
-    drawHeading (g, "FREQUENCY", centre.y - 147.0f);
+    const auto centre = canvas.dialCentre();
+    drawHeading (g, canvas, "FREQUENCY", centre.y - 147.0f);
 
     // The knob's shadow on the panel; the strip itself is transparent around the knob.
     g.setGradientFill (juce::ColourGradient (juce::Colours::black.withAlpha (0.7f), centre.translated (0.0f, 8.0f),
@@ -264,7 +317,7 @@ void drawDial (juce::Graphics& g, const ProductArt& product)
     juce::Path arc;
     arc.addCentredArc (centre.x, centre.y, tickOuterRadius, tickOuterRadius, 0.0f, start, end, true);
     g.setColour (product.accent.withAlpha (0.6f));
-    g.strokePath (arc, juce::PathStrokeType (2.0f));
+    g.strokePath (arc, juce::PathStrokeType (canvas.lineWidth (2.0f)));
 
     const auto legendFont = boldFont (legendHeight);
     for (int frame = 0; frame < layout::knobFrames; ++frame)
@@ -273,14 +326,14 @@ void drawDial (juce::Graphics& g, const ProductArt& product)
         g.setColour (colours::label);
         g.drawLine ({ centre.getPointOnCircumference (tickInnerRadius, angle),
                       centre.getPointOnCircumference (tickOuterRadius, angle) },
-                    3.0f);
+                    canvas.lineWidth (3.0f));
         if (frame + 1 < layout::knobFrames)
         {
             const auto between = (angle + layout::knobPointerAngle (frame + 1)) * 0.5f;
             g.setColour (colours::heading);
             g.drawLine ({ centre.getPointOnCircumference (tickInnerRadius + 5.0f, between),
                           centre.getPointOnCircumference (tickOuterRadius, between) },
-                        1.5f);
+                        canvas.lineWidth (1.5f));
         }
 
         // Each label sits just outside the ring, its nearest edge at the same
@@ -293,40 +346,41 @@ void drawDial (juce::Graphics& g, const ProductArt& product)
     }
 }
 
-void drawSlopeSection (juce::Graphics& g, const ProductArt& product)
+void drawSlopeSection (juce::Graphics& g, const Canvas& canvas, const ProductArt& product)
 {
-    const auto firstKey = keyAt (product.slopeButtons.front());
-    drawHeading (g, "SLOPE", firstKey.getY() - 36.0f);
-    drawKeyTray (g, product.slopeButtons);
+    const auto keys = canvas.slopeKeys (product);
+    drawHeading (g, canvas, "SLOPE", keys.front().getY() - 36.0f);
+    drawKeyTray (g, keys);
 
     // Labels under their keys, narrowed where the widest would reach its neighbour.
     auto font = boldFont (labelHeight);
     float widest = 0.0f;
     for (auto* text : product.slopeLabels)
         widest = std::max (widest, textPath (text, font).getBounds().getWidth());
-    const auto pitch = keyAt (product.slopeButtons.back()).getX() - keyAt (product.slopeButtons.front()).getX();
-    const auto room = pitch / (float) (product.slopeButtons.size() - 1) - 12.0f;
+    const auto pitch = keys.back().getX() - keys.front().getX();
+    const auto room = pitch / (float) (keys.size() - 1) - 12.0f;
     if (widest > room)
         font.setHorizontalScale (room / widest);
-    for (size_t i = 0; i < product.slopeButtons.size(); ++i)
+    for (size_t i = 0; i < keys.size(); ++i)
     {
-        const auto key = keyAt (product.slopeButtons[i]);
+        const auto& key = keys[i];
         drawText (g, product.slopeLabels[i], font, colours::label, { key.getCentreX(), key.getBottom() + trayMargin + 19.0f },
                   Anchor::centre);
     }
 }
 
-void drawBottomSection (juce::Graphics& g, const ProductArt& product)
+void drawBottomSection (juce::Graphics& g, const Canvas& canvas, const ProductArt& product)
 {
-    drawHeading (g, product.bottomHeading, keyAt (layout::bottomSwitch).getY() - 36.0f);
-    drawKeyTray (g, { layout::bottomSwitch });
+    const auto key = canvas.key (layout::bottomSwitch);
+    drawHeading (g, canvas, product.bottomHeading, key.getY() - 36.0f);
+    drawKeyTray (g, { key });
 }
 
-void drawFooter (juce::Graphics& g, const ProductArt& product)
+void drawFooter (juce::Graphics& g, const Canvas& canvas, const ProductArt& product)
 {
-    const auto width = (float) layout::backgroundImage.width;
+    const auto extent = canvas.extent();
     drawText (g, product.subtitle, boldFont (20.0f, 0.16f), colours::heading.withAlpha (0.8f),
-              { width * 0.5f, (float) layout::backgroundImage.height - 70.0f }, Anchor::centre);
+              { extent.getCentreX(), extent.getHeight() - 70.0f }, Anchor::centre);
 }
 
 //==============================================================================
@@ -416,37 +470,63 @@ const ProductArt& tarnvelArt()
     return art;
 }
 
-juce::Image renderBackground (const ProductArt& product)
+std::vector<juce::Rectangle<int>> ProductArt::placeSlopeButtons (const EditorScale& scale) const
 {
-    juce::Image image (juce::Image::RGB, layout::backgroundImage.width, layout::backgroundImage.height, true);
+    std::vector<juce::Rectangle<int>> bounds;
+    for (size_t i = 0; i < slopeButtons.size(); ++i)
+        bounds.push_back (slopeStepFollowsHeight
+                              ? scale.placeInRow (slopeButtons.front(), layout::buttonImage,
+                                                  slopeButtons[1].x - slopeButtons[0].x, (int) i)
+                              : scale.placeArt (slopeButtons[i], layout::buttonImage));
+    return bounds;
+}
+
+juce::Image renderBackground (const ProductArt& product, layout::Size editorSize)
+{
+    const Canvas canvas (editorSize);
+    const auto size = canvas.backgroundSize();
+    juce::Image image (juce::Image::RGB, size.width, size.height, true);
     juce::Graphics g (image);
-    drawPanel (g);
-    drawHeader (g, product);
-    drawTypeSection (g);
-    drawDial (g, product);
-    drawSlopeSection (g, product);
-    drawBottomSection (g, product);
-    drawFooter (g, product);
+    g.addTransform (canvas.unitsToPixels());
+    drawPanel (g, canvas);
+    drawHeader (g, canvas, product);
+    drawTypeSection (g, canvas);
+    drawDial (g, canvas, product);
+    drawSlopeSection (g, canvas, product);
+    drawBottomSection (g, canvas, product);
+    drawFooter (g, canvas, product);
     return image;
 }
 
-juce::Image renderKnobStrip (const ProductArt& product)
+juce::Image renderKnobStrip (const ProductArt& product, layout::Size editorSize)
 {
-    juce::Image strip (juce::Image::ARGB, layout::knobStripImage.width, layout::knobStripImage.height, true);
-    for (int frame = 0; frame < layout::knobFrames; ++frame)
+    const Canvas canvas (editorSize);
+    const auto frame = canvas.ownPixels ? canvas.knobInEditor().withZeroOrigin()
+                                        : juce::Rectangle<int> (layout::knobFrame.width, layout::knobFrame.height);
+    juce::Image strip (juce::Image::ARGB, frame.getWidth(), frame.getHeight() * layout::knobFrames, true);
+    // The knob sits in the middle of its frame, where the dial is drawn around it.
+    const auto centre = frame.toFloat().getCentre() / canvas.pixelsPerUnit;
+    for (int index = 0; index < layout::knobFrames; ++index)
     {
         juce::Graphics g (strip);
-        g.setOrigin (0, frame * layout::knobFrame.height);
-        g.reduceClipRegion (0, 0, layout::knobFrame.width, layout::knobFrame.height);
-        drawKnob (g, knobCentreInFrame(), layout::knobPointerAngle (frame), product.accent);
+        g.setOrigin (0, index * frame.getHeight());
+        g.reduceClipRegion (frame);
+        g.addTransform (canvas.unitsToPixels());
+        drawKnob (g, centre, layout::knobPointerAngle (index), product.accent);
     }
     return strip;
 }
 
-juce::Image renderButton (const ProductArt& product, ButtonState state)
+juce::Image renderButton (const ProductArt& product, ButtonState state, layout::Size editorSize)
 {
-    juce::Image image (juce::Image::ARGB, layout::buttonImage.width, layout::buttonImage.height, true);
+    const Canvas canvas (editorSize);
+    const auto size = canvas.ownPixels ? canvas.scale.placeArt (layout::butterworthButton, layout::buttonImage).withZeroOrigin()
+                                       : juce::Rectangle<int> (layout::buttonImage.width, layout::buttonImage.height);
+    juce::Image image (juce::Image::ARGB, size.getWidth(), size.getHeight(), true);
     juce::Graphics g (image);
+    // Drawn in the reference image's pixels, stretched to this size as the button shows it.
+    g.addTransform (juce::AffineTransform::scale ((float) size.getWidth() / (float) layout::buttonImage.width,
+                                                  (float) size.getHeight() / (float) layout::buttonImage.height));
     const auto key = keyInButton;
     constexpr float corner = 5.0f;
 
@@ -498,14 +578,22 @@ juce::Image renderLogo()
 std::vector<ArtFile> renderAllArt()
 {
     std::vector<ArtFile> files { { "ui/art/logo.png", renderLogo() } };
+    std::vector<layout::Size> editorSizes { layout::referenceSize };
+    editorSizes.insert (editorSizes.end(), std::begin (layout::editorSizesWithOwnArt), std::end (layout::editorSizesWithOwnArt));
+
     for (auto* product : { &miradelArt(), &tarnvelArt() })
     {
-        const juce::String folder (product->folder);
-        files.push_back ({ folder + "/background.png", renderBackground (*product) });
-        files.push_back ({ folder + "/knob_strip.png", renderKnobStrip (*product) });
-        files.push_back ({ folder + "/button_off.png", renderButton (*product, ButtonState::off) });
-        files.push_back ({ folder + "/button_over.png", renderButton (*product, ButtonState::over) });
-        files.push_back ({ folder + "/button_on.png", renderButton (*product, ButtonState::on) });
+        const auto path = [product] (const char* image, layout::Size size)
+        { return juce::String (product->folder) + "/" + editorArtFileName (image, size); };
+
+        for (const auto size : editorSizes)
+        {
+            files.push_back ({ path ("background", size), renderBackground (*product, size) });
+            files.push_back ({ path ("knob_strip", size), renderKnobStrip (*product, size) });
+            files.push_back ({ path ("button_off", size), renderButton (*product, ButtonState::off, size) });
+            files.push_back ({ path ("button_over", size), renderButton (*product, ButtonState::over, size) });
+            files.push_back ({ path ("button_on", size), renderButton (*product, ButtonState::on, size) });
+        }
     }
     return files;
 }
@@ -528,45 +616,41 @@ bool writeAllArt (const juce::File& root)
 
 juce::Image composePreview (const ProductArt& product, int width, int height)
 {
-    // The editors' scale rule: positions follow the window, the art is shown
-    // at one third, one half or three quarters.
-    const auto sx = (float) width / (float) layout::referenceSize.width;
-    const auto sy = (float) height / (float) layout::referenceSize.height;
-    const auto ix = sx == 1.0f ? 0.5f : (sx > 1.0f ? 0.75f : 0.33333349f);
-    const auto iy = sy == 1.0f ? 0.5f : (sy > 1.0f ? 0.75f : 0.33254701f);
+    // As the editors do: the art drawn for this size at its own pixels, or
+    // else the reference art shown at one third, one half or three quarters.
+    const auto scale = EditorScale::forSize (width, height);
+    const layout::Size size { width, height };
+    const auto hasOwnArt = std::find (std::begin (layout::editorSizesWithOwnArt), std::end (layout::editorSizesWithOwnArt), size)
+                           != std::end (layout::editorSizesWithOwnArt);
+    const auto artSize = hasOwnArt ? size : layout::referenceSize;
 
     juce::Image preview (juce::Image::RGB, width, height, true);
     juce::Graphics g (preview);
-    g.drawImageTransformed (renderBackground (product), juce::AffineTransform::scale (ix));
+    const auto background = renderBackground (product, artSize);
+    if (hasOwnArt)
+        g.drawImageAt (background, 0, 0);
+    else
+        g.drawImageTransformed (background, juce::AffineTransform::scale (scale.ix));
 
-    const auto place = [&] (const juce::Image& image, int x, int y, int imageWidth, int imageHeight)
+    const auto place = [&] (const juce::Image& image, juce::Rectangle<int> bounds)
     {
-        g.drawImage (image, x, y, (int) ((float) imageWidth * ix), (int) ((float) imageHeight * iy), 0, 0, imageWidth,
-                     imageHeight);
+        g.drawImage (image, bounds.getX(), bounds.getY(), bounds.getWidth(), bounds.getHeight(), 0, 0, image.getWidth(),
+                     image.getHeight());
     };
-    const auto on = renderButton (product, ButtonState::on), off = renderButton (product, ButtonState::off),
-               over = renderButton (product, ButtonState::over);
-    const auto placeButton = [&] (const juce::Image& image, int x, int y)
-    { place (image, x, y, layout::buttonImage.width, layout::buttonImage.height); };
+    const auto on = renderButton (product, ButtonState::on, artSize), off = renderButton (product, ButtonState::off, artSize),
+               over = renderButton (product, ButtonState::over, artSize);
 
-    placeButton (on, (int) ((float) layout::butterworthButton.x * sx), (int) ((float) layout::butterworthButton.y * sy));
-    placeButton (off, (int) ((float) layout::besselButton.x * sx), (int) ((float) layout::besselButton.y * sy));
-    int x = 0;
-    for (size_t i = 0; i < product.slopeButtons.size(); ++i)
-    {
-        const auto position = product.slopeButtons[i];
-        x = i > 0 && product.slopeStepFollowsHeight
-                ? (int) ((float) x + (float) (position.x - product.slopeButtons[i - 1].x) * sy)
-                : (int) ((float) position.x * sx);
-        placeButton (i == 0 ? on : off, x, (int) ((float) position.y * sy));
-    }
-    placeButton (over, (int) ((float) layout::bottomSwitch.x * sx), (int) ((float) layout::bottomSwitch.y * sy));
+    place (on, scale.placeArt (layout::butterworthButton, layout::buttonImage));
+    place (off, scale.placeArt (layout::besselButton, layout::buttonImage));
+    const auto slopeButtons = product.placeSlopeButtons (scale);
+    for (size_t i = 0; i < slopeButtons.size(); ++i)
+        place (i == 0 ? on : off, slopeButtons[i]);
+    place (over, scale.placeArt (layout::bottomSwitch, layout::buttonImage));
 
-    const auto strip = renderKnobStrip (product);
-    const auto frame = strip.getClippedImage ({ 0, 5 * layout::knobFrame.height, layout::knobFrame.width,
-                                                layout::knobFrame.height });
-    place (frame, (int) ((float) layout::frequencyKnob.x * sx), (int) ((float) layout::frequencyKnob.y * sy),
-           layout::knobFrame.width, layout::knobFrame.height);
+    const auto strip = renderKnobStrip (product, artSize);
+    const auto frameHeight = strip.getHeight() / layout::knobFrames;
+    place (strip.getClippedImage ({ 0, 5 * frameHeight, strip.getWidth(), frameHeight }),
+           scale.placeArt (layout::frequencyKnob, layout::knobFrame));
     return preview;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "EditorLayout.h"
+#include "EditorScale.h"
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -26,6 +27,9 @@ struct ProductArt
         scale factor (Tarnvel's row); otherwise each has its own position. */
     bool slopeStepFollowsHeight;
     const char* bottomHeading;
+
+    /** Where an editor with this scale puts the slope buttons, left to right. */
+    std::vector<juce::Rectangle<int>> placeSlopeButtons (const EditorScale&) const;
 };
 
 const ProductArt& miradelArt();
@@ -38,9 +42,13 @@ enum class ButtonState
     on
 };
 
-juce::Image renderBackground (const ProductArt&);
-juce::Image renderKnobStrip (const ProductArt&);
-juce::Image renderButton (const ProductArt&, ButtonState);
+/** Each image is drawn for an editor size: at the reference size as the
+    reference art (twice the reference size, which the editor scales), at a
+    size of layout::editorSizesWithOwnArt at that editor's exact pixels, with
+    every slot and the dial where that editor puts its controls. */
+juce::Image renderBackground (const ProductArt&, layout::Size editorSize = layout::referenceSize);
+juce::Image renderKnobStrip (const ProductArt&, layout::Size editorSize = layout::referenceSize);
+juce::Image renderButton (const ProductArt&, ButtonState, layout::Size editorSize = layout::referenceSize);
 juce::Image renderLogo();
 
 /** One committed image: its path below the repository root and its pixels. */
@@ -59,10 +67,10 @@ bool writePng (const juce::Image& image, const juce::File& file);
 /** Writes every image as PNG below `root`; false when any file could not be written. */
 bool writeAllArt (const juce::File& root);
 
-/** The product's editor as the art will look at `width` x `height`: the
-    background at the frame's image scale, the switches (the first of each
-    group lit) and the knob placed as the editors place them. For checking the
-    art by eye; nothing is committed from it. */
+/** The product's editor as the art will look at `width` x `height`: the art
+    drawn for that size, or else the reference art at the frame's image scale,
+    with the switches (the first of each group lit) and the knob placed as the
+    editors place them. For checking the art by eye; nothing is committed from it. */
 juce::Image composePreview (const ProductArt&, int width, int height);
 
 } // namespace veskon::artgen
