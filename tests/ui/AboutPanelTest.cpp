@@ -200,7 +200,7 @@ TEST_P (AboutPanelAtEverySize, LogoInProportionWithinMarginsCloseButtonClearAndT
 {
     const auto& product = GetParam();
 
-    for (const auto [width, height] : { std::pair { 133, 346 }, { 200, 520 }, { 300, 780 } })
+    for (const auto& [width, height] : { std::pair { 133, 346 }, { 200, 520 }, { 300, 780 } })
         product.withEditor (width, height, [&] (juce::AudioProcessorEditor& editor, veskon::VK_NewAboutComponent& layer)
                             {
             SCOPED_TRACE (product.name + (" at " + std::to_string (width)));
