@@ -200,8 +200,11 @@ TEST_P (AboutPanelAtEverySize, LogoInProportionWithinMarginsCloseButtonClearAndT
 {
     const auto& product = GetParam();
 
-    for (const auto& [width, height] : { std::pair { 133, 346 }, { 200, 520 }, { 300, 780 } })
-        product.withEditor (width, height, [&] (juce::AudioProcessorEditor& editor, veskon::VK_NewAboutComponent& layer)
+    // No structured binding: a lambda may not capture one before C++20.
+    for (const auto& size : { std::pair { 133, 346 }, { 200, 520 }, { 300, 780 } })
+    {
+        const int width = size.first;
+        product.withEditor (width, size.second, [&] (juce::AudioProcessorEditor& editor, veskon::VK_NewAboutComponent& layer)
                             {
             SCOPED_TRACE (product.name + (" at " + std::to_string (width)));
             editor.setVisible (true);
@@ -244,6 +247,7 @@ TEST_P (AboutPanelAtEverySize, LogoInProportionWithinMarginsCloseButtonClearAndT
             ASSERT_NE (scrollBar, nullptr);
             EXPECT_FALSE (scrollBar->isVisible());
             EXPECT_GE (box.getFont().getHeight(), veskon::VK_AboutGUI::minimumContentFontHeight); });
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P (Products, AboutPanelAtEverySize, ::testing::ValuesIn (products), [] (const auto& testInfo)
