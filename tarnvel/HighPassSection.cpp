@@ -67,4 +67,16 @@ double HighPassSection::processSample (double x) noexcept
     return highPassStep (x, ic1eq, ic2eq, HighPassStepCoefficients<double> { c.a1, c.a2, c.a3, c.m0, c.m1, c.m2 });
 }
 
+void HighPassSection::copyInto (CascadeLanes& lanes, int s) const noexcept
+{
+    lanes.a1[s] = coefficients.a1;
+    lanes.a2[s] = coefficients.a2;
+    lanes.a3[s] = coefficients.a3;
+    lanes.m0[s] = coefficients.m0;
+    lanes.m1[s] = coefficients.m1;
+    lanes.m2[s] = coefficients.m2;
+    lanes.ic1eq[s] = ic1eq;
+    lanes.ic2eq[s] = ic2eq;
+}
+
 } // namespace veskon

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CascadeLanes.h"
+
 namespace veskon
 {
 
@@ -55,6 +57,9 @@ public:
     const Coefficients& getCoefficients() const noexcept { return coefficients; }
     double getIc1eq() const noexcept { return ic1eq; }
     double getIc2eq() const noexcept { return ic2eq; }
+
+    /** Puts this section's coefficients and states into lane `s` of a block path. */
+    void copyInto (CascadeLanes& lanes, int s) const noexcept;
 
     /** The share of the rate that a cutoff at or above Nyquist is limited to. */
     static constexpr double highestCutoffRatio = 0.49;

@@ -98,18 +98,7 @@ void TarnvelAudioProcessor::runCascade (float* left, float* right, int numSample
     veskon::CascadeLanes lanes;
 
     for (int s = 0; s < numSections; ++s)
-    {
-        const auto& section = sections[(size_t) s];
-        const auto& c = section.getCoefficients();
-        lanes.a1[s] = c.a1;
-        lanes.a2[s] = c.a2;
-        lanes.a3[s] = c.a3;
-        lanes.m0[s] = c.m0;
-        lanes.m1[s] = c.m1;
-        lanes.m2[s] = c.m2;
-        lanes.ic1eq[s] = section.getIc1eq();
-        lanes.ic2eq[s] = section.getIc2eq();
-    }
+        sections[(size_t) s].copyInto (lanes, s);
 
     cascadeRunner (lanes, active, left, right, numSamples);
 

@@ -70,13 +70,8 @@ std::uint64_t fingerprintOf (veskon::CascadeRunner run, double sampleRate)
                     veskon::HighPassSection section;
                     section.setSampleRate (sampleRate);
                     section.setHighPass (cutoff, 0.5 + 0.3 * (s % 4));
+                    section.copyInto (lanes, s);
                     const auto& c = section.getCoefficients();
-                    lanes.a1[s] = c.a1;
-                    lanes.a2[s] = c.a2;
-                    lanes.a3[s] = c.a3;
-                    lanes.m0[s] = c.m0;
-                    lanes.m1[s] = c.m1;
-                    lanes.m2[s] = c.m2;
                     fingerprint.add (c.a1);
                     fingerprint.add (c.a2);
                     fingerprint.add (c.a3);
