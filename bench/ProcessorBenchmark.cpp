@@ -224,7 +224,7 @@ void tarnvelSectionLimit (benchmark::State& state)
 void miradelSectionLimit (benchmark::State& state)
 {
     Dsp::Cascade cascade;
-    Dsp::designHighPass (Dsp::Butterworth::prototype (2), sampleRate, cutoffHz, cascade);
+    Dsp::designHighPass (Dsp::prototypeOf (Dsp::Character::butterworth, 2), sampleRate, cutoffHz, cascade);
     const auto coefficients = cascade.stages[0];
     Dsp::GlideSection section;
 

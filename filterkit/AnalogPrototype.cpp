@@ -1,8 +1,6 @@
 #include "AnalogPrototype.h"
 
-#include <algorithm>
 #include <cmath>
-#include <vector>
 
 namespace Dsp
 {
@@ -10,45 +8,36 @@ namespace Dsp
 namespace
 {
 using Complex = std::complex<double>;
+using Roots = std::array<Complex, AnalogPrototype::maxOrder>;
 
-/** Sorts roots into the prototype's layout: pairs by their upper pole, then the real one. */
-AnalogPrototype fromRoots (const std::vector<Complex>& roots)
+/** Keeps the upper pole of each pair. */
+AnalogPrototype fromRoots (const Roots& roots, int order)
 {
     AnalogPrototype prototype;
-    prototype.order = (int) roots.size();
+    prototype.order = order;
 
-    for (const auto& root : roots)
-    {
-        if (std::abs (root.imag()) < 1.0e-9)
-        {
-            prototype.hasRealPole = true;
-            prototype.realPole = root.real();
-        }
-        else if (root.imag() > 0.0)
-        {
-            prototype.pairPoles[(size_t) prototype.numPairs++] = root;
-        }
-    }
+    for (int i = 0; i < order; ++i)
+        if (roots[(size_t) i].imag() > 0.0)
+            prototype.pairPoles[(size_t) prototype.numPairs++] = roots[(size_t) i];
 
     return prototype;
 }
 
-std::vector<Complex> butterworthRoots (int order)
+Roots butterworthRoots (int order)
 {
-    std::vector<Complex> roots;
+    Roots roots {};
 
     for (int k = 1; k <= order; ++k)
-        roots.push_back (std::polar (1.0, pi * (2.0 * k + order - 1.0) / (2.0 * order)));
+        roots[(size_t) k - 1] = std::polar (1.0, pi * (2.0 * k + order - 1.0) / (2.0 * order));
 
     return roots;
 }
 
-/** Coefficients of the reverse Bessel polynomial, highest power first. */
-std::vector<double> reverseBesselCoefficients (int order)
+/** Durand-Kerner iteration on the reverse Bessel polynomial, whose
+    coefficients a_k = (2n - k)! / (2^(n-k) k! (n-k)!) belong to the power k.
+    The polynomials here are small and well conditioned. */
+Roots besselRoots (int order)
 {
-    std::vector<double> coefficients ((size_t) order + 1);
-
-    // a_k = (2n - k)! / (2^(n-k) k! (n-k)!), for the power k.
     const auto factorial = [] (int n)
     {
         double result = 1.0;
@@ -57,28 +46,24 @@ std::vector<double> reverseBesselCoefficients (int order)
         return result;
     };
 
+    // Highest power first, divided through by it.
+    std::array<double, AnalogPrototype::maxOrder + 1> coefficients {};
     for (int k = 0; k <= order; ++k)
-        coefficients[(size_t) (order - k)] = factorial (2 * order - k)
-                                             / (std::pow (2.0, order - k) * factorial (k) * factorial (order - k));
+        coefficients[(size_t) (order - k)] = factorial (2 * order - k) / (std::pow (2.0, order - k) * factorial (k) * factorial (order - k));
+    for (int k = order; k >= 0; --k)
+        coefficients[(size_t) k] /= coefficients[0];
 
-    return coefficients;
-}
-
-/** Durand-Kerner iteration; the polynomials here are small and well conditioned. */
-std::vector<Complex> polynomialRoots (const std::vector<double>& coefficients)
-{
-    const int order = (int) coefficients.size() - 1;
     const auto evaluate = [&] (Complex s)
     {
         Complex result = 0.0;
-        for (double c : coefficients)
-            result = result * s + c / coefficients.front();
+        for (int k = 0; k <= order; ++k)
+            result = result * s + coefficients[(size_t) k];
         return result;
     };
 
-    std::vector<Complex> roots;
+    Roots roots {};
     for (int i = 0; i < order; ++i)
-        roots.push_back (std::pow (Complex (0.4, 0.9), i) * 2.0);
+        roots[(size_t) i] = std::pow (Complex (0.4, 0.9), i) * 2.0;
 
     for (int iteration = 0; iteration < 500; ++iteration)
     {
@@ -93,40 +78,29 @@ std::vector<Complex> polynomialRoots (const std::vector<double>& coefficients)
         }
     }
 
-    // Polish away the rounding noise on the real axis.
-    for (auto& root : roots)
-        if (std::abs (root.imag()) < 1.0e-9)
-            root = Complex (root.real(), 0.0);
-
     return roots;
 }
 
-template <typename MakeRoots>
-std::array<AnalogPrototype, AnalogPrototype::maxOrder> makeTable (MakeRoots makeRoots)
+struct PrototypeTable
 {
-    std::array<AnalogPrototype, AnalogPrototype::maxOrder> table;
-    for (int order = 1; order <= AnalogPrototype::maxOrder; ++order)
-        table[(size_t) order - 1] = fromRoots (makeRoots (order));
-    return table;
+    AnalogPrototype orderTwo, orderFour;
+};
+
+template <typename MakeRoots>
+PrototypeTable makeTable (MakeRoots makeRoots)
+{
+    return { fromRoots (makeRoots (2), 2), fromRoots (makeRoots (4), 4) };
 }
 
-const AnalogPrototype& lookUp (const std::array<AnalogPrototype, AnalogPrototype::maxOrder>& table, int order) noexcept
-{
-    return table[(size_t) std::clamp (order, 1, AnalogPrototype::maxOrder) - 1];
-}
+// Built during static initialisation, before anything can start an audio thread.
+const PrototypeTable butterworthTable = makeTable (butterworthRoots);
+const PrototypeTable besselTable = makeTable (besselRoots);
 } // namespace
 
-const AnalogPrototype& Butterworth::prototype (int order) noexcept
+const AnalogPrototype& prototypeOf (Character character, int order) noexcept
 {
-    static const auto table = makeTable (butterworthRoots);
-    return lookUp (table, order);
-}
-
-const AnalogPrototype& Bessel::prototype (int order) noexcept
-{
-    static const auto table = makeTable ([] (int n)
-                                         { return polynomialRoots (reverseBesselCoefficients (n)); });
-    return lookUp (table, order);
+    const auto& table = character == Character::bessel ? besselTable : butterworthTable;
+    return order == 4 ? table.orderFour : table.orderTwo;
 }
 
 } // namespace Dsp

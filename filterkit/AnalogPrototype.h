@@ -8,31 +8,28 @@ namespace Dsp
 
 inline constexpr double pi = 3.141592653589793238462643383279502884;
 
-/** The poles of a normalised analogue low-pass prototype (unity gain at DC),
-    stored as one pole of each conjugate pair plus the real pole of an odd order. */
+/** The poles of a normalised analogue low-pass prototype of order 2 or 4
+    (unity gain at DC), stored as the upper pole of each conjugate pair. */
 struct AnalogPrototype
 {
     static constexpr int maxOrder = 4;
 
     int order = 0;
     int numPairs = 0;
-    bool hasRealPole = false;
-    /** Upper-half-plane pole of each conjugate pair. */
     std::array<std::complex<double>, maxOrder / 2> pairPoles {};
-    double realPole = 0.0;
 };
 
-namespace Butterworth
+/** The two characters of a design. */
+enum class Character
 {
-/** Poles on the unit circle; order 1 to AnalogPrototype::maxOrder. */
-const AnalogPrototype& prototype (int order) noexcept;
-}
+    butterworth,
+    bessel
+};
 
-namespace Bessel
-{
-/** Roots of the reverse Bessel polynomial of that order, not rescaled;
-    order 1 to AnalogPrototype::maxOrder. */
-const AnalogPrototype& prototype (int order) noexcept;
-}
+/** The prototype of that character and order (2 or 4; any other order gives
+    order 2). Butterworth poles lie on the unit circle; Bessel poles are the
+    roots of the reverse Bessel polynomial, not rescaled. The tables are
+    worked out once, as the program loads, before any audio thread runs. */
+const AnalogPrototype& prototypeOf (Character character, int order) noexcept;
 
 } // namespace Dsp

@@ -28,14 +28,22 @@ class GlideSection
 public:
     void reset() noexcept { x1 = x2 = y1 = y2 = w1 = w2 = 0.0; }
 
+    /** Hands every memory value in use to `visit` (form II's only `inPolesFirst`):
+        for checks of what the memory holds. */
+    template <typename Visit>
+    void visitMemory (Visit&& visit, bool inPolesFirst) const
+    {
+        for (double value : { x1, x2, y1, y2 })
+            visit (value);
+        if (inPolesFirst)
+            for (double value : { w1, w2 })
+                visit (value);
+    }
+
     bool isFinite() const noexcept
     {
         return std::isfinite (x1) && std::isfinite (x2) && std::isfinite (y1) && std::isfinite (y2) && std::isfinite (w1) && std::isfinite (w2);
     }
-
-    /** The last two inputs and outputs, newest first; read by the tests. */
-    double getInput (int age) const noexcept { return age == 0 ? x1 : x2; }
-    double getOutput (int age) const noexcept { return age == 0 ? y1 : y2; }
 
     /** Direct form I. */
     double process (double input, const BiquadCoefficients& c) noexcept
@@ -74,20 +82,9 @@ public:
         const double second = c.b2 * x1 - c.a1 * first - c.a2 * y1;
         // Form II gives first = c1 w1 + c2 w2 and second = (c2 - a1 c1) w1 - a2 c1 w2.
         const double c1 = c.b1 - c.b0 * c.a1, c2 = c.b2 - c.b0 * c.a2;
-        double newW1, newW2;
-
-        if (c.a2 == 0.0 && c2 == 0.0)
-        {
-            // First order: one memory value.
-            newW1 = first / c1;
-            newW2 = 0.0;
-        }
-        else
-        {
-            const double determinant = -c.a2 * c1 * c1 - c2 * (c2 - c.a1 * c1);
-            newW1 = (-c.a2 * c1 * first - c2 * second) / determinant;
-            newW2 = (c1 * second - (c2 - c.a1 * c1) * first) / determinant;
-        }
+        const double determinant = -c.a2 * c1 * c1 - c2 * (c2 - c.a1 * c1);
+        const double newW1 = (-c.a2 * c1 * first - c2 * second) / determinant;
+        const double newW2 = (c1 * second - (c2 - c.a1 * c1) * first) / determinant;
 
         if (! (std::isfinite (newW1) && std::isfinite (newW2)))
             return false;
@@ -105,15 +102,12 @@ public:
         const double first = c1 * w1 + c2 * w2;
         const double second = (c2 - c.a1 * c1) * w1 - c.a2 * c1 * w2;
 
+        // a2 is the product of the poles' radii: 0 only for a pole at the origin,
+        // which no high-pass of ours has.
         if (c.a2 != 0.0)
         {
             y1 = (c.b2 * x1 - c.a1 * first - second) / c.a2;
             y2 = (c.b1 * x1 + c.b2 * x2 - c.a1 * y1 - first) / c.a2;
-        }
-        else if (c.a1 != 0.0)
-        {
-            // First order: y2 is not used, and neither is y1 without a pole.
-            y1 = (c.b1 * x1 + c.b2 * x2 - first) / c.a1;
         }
     }
 

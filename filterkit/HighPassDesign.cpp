@@ -41,9 +41,6 @@ bool designHighPass (const AnalogPrototype& prototype, double sampleRate, double
         cascade.stages[(size_t) stage++] = sectionForPair (u, v, magnitude2, 2.0 * pole.real());
     }
 
-    if (prototype.hasRealPole)
-        cascade.stages[(size_t) stage++] = sectionForRealPole (u, v, prototype.realPole);
-
     cascade.numStages = stage;
     return true;
 }

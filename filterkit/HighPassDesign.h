@@ -14,10 +14,10 @@ struct BiquadCoefficients
     double a1 = 0.0, a2 = 0.0;
 };
 
-/** A digital cascade of up to two second-order sections. */
+/** A digital cascade of up to two second-order sections: one per pole pair. */
 struct Cascade
 {
-    static constexpr int maxStages = (AnalogPrototype::maxOrder + 1) / 2;
+    static constexpr int maxStages = AnalogPrototype::maxOrder / 2;
 
     std::array<BiquadCoefficients, maxStages> stages {};
     int numStages = 0;
@@ -25,8 +25,7 @@ struct Cascade
 
 /** Designs the high-pass of `prototype` at `cutoffHz` by the bilinear transform
     with the cutoff pre-warped, so the analogue response at the cutoff lands on
-    the digital cutoff. Conjugate pairs come first, the real pole last; the gain
-    at Nyquist is 1. Returns false, leaving `cascade` alone, when the rate or
+    the digital cutoff; one section per pole pair, the gain at Nyquist 1. Returns false, leaving `cascade` alone, when the rate or
     cutoff cannot make a filter. A cutoff at or above Nyquist is held just below it. */
 bool designHighPass (const AnalogPrototype& prototype, double sampleRate, double cutoffHz, Cascade& cascade) noexcept;
 
@@ -130,45 +129,6 @@ inline BiquadCoefficients sectionForPair (double u, double v, double magnitude2,
     c.a1 = (2.0 * u2 - 2.0 * magnitude2V2) * inverseA0;
     c.a2 = (u2 + twoReUV + magnitude2V2) * inverseA0;
     return c;
-}
-
-/** The first-order section of a real pole p at w = u / v, multiplied through by v. */
-inline BiquadCoefficients sectionForRealPole (double u, double v, double p) noexcept
-{
-    const double pv = p * v;
-    const double inverseA0 = 1.0 / (u - pv);
-
-    BiquadCoefficients c;
-    c.b0 = -pv * inverseA0;
-    c.b1 = -c.b0;
-    c.b2 = 0.0;
-    c.a1 = (u + pv) * inverseA0;
-    c.a2 = 0.0;
-    return c;
-}
-
-namespace Butterworth::Design
-{
-/** Butterworth high-pass of orders 1 to MaxOrder. */
-template <int MaxOrder>
-struct HighPass
-{
-    static_assert (MaxOrder >= 1 && MaxOrder <= AnalogPrototype::maxOrder);
-    static constexpr int maxOrder = MaxOrder;
-    static const AnalogPrototype& prototype (int order) noexcept { return Butterworth::prototype (order); }
-};
-}
-
-namespace Bessel::Design
-{
-/** Bessel high-pass of orders 1 to MaxOrder. */
-template <int MaxOrder>
-struct HighPass
-{
-    static_assert (MaxOrder >= 1 && MaxOrder <= AnalogPrototype::maxOrder);
-    static constexpr int maxOrder = MaxOrder;
-    static const AnalogPrototype& prototype (int order) noexcept { return Bessel::prototype (order); }
-};
 }
 
 } // namespace Dsp

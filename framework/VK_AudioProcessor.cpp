@@ -10,18 +10,9 @@ VK_AudioProcessor::VK_AudioProcessor (const ProductInfo& productInfo, const Buse
       masterBypass (std::make_unique<juce::AudioParameterBool> ("MBYP", "Master Bypass", false)),
       lastStateRestoreTime (juce::Time::getMillisecondCounter() - 0x80000000u)
 {
-    // The file name alone, split at the platform's own separator (a Windows
-    // path has no "/"), so that only the program's name counts.
-    const auto hostFile = juce::File::getSpecialLocation (juce::File::hostApplicationPath);
-    hostIsReason = isReasonHostName (hostFile.getFileName());
 }
 
 VK_AudioProcessor::~VK_AudioProcessor() = default;
-
-bool VK_AudioProcessor::isReasonHostName (const juce::String& hostFileName)
-{
-    return hostFileName.containsIgnoreCase ("Reason");
-}
 
 juce::String VK_AudioProcessor::getPresetName() const
 {
@@ -68,32 +59,19 @@ void VK_AudioProcessor::prepareFilterState (double sampleRate)
 {
     if (firstPrepare.load())
     {
+        // The values in force stay: whatever the host set or restored, else the
+        // defaults or the default preset from construction. They are not
+        // announced to a VST3 host: the wrapper delivers an announcement from
+        // this thread only with a later block, over whatever the host sets or
+        // restores in between, and the host already synchronises its controls
+        // from our state. An LV2 host prepares us while it instantiates, before
+        // it can send or restore anything, and learns the values (a default
+        // preset's among them) from the first block's report.
         restartFilters (sampleRate);
 
-        // Reason changes parameters before its first prepare on purpose and hears
-        // nothing back. Elsewhere the values in force stay: whatever the host set
-        // or restored, else the defaults or the default preset from construction.
-        if (! hostIsReason)
-        {
-            // Decoded again for the filters, but not announced to a VST3 host: the
-            // wrapper delivers an announcement from this thread only with a later
-            // block, over whatever the host sets or restores in between, and the
-            // host already synchronises its controls from our state. An LV2 host
-            // prepares us while it instantiates, before it can send or restore
-            // anything, and learns the values (a default preset's among them) from
-            // the first block's report.
-            const bool announce = wrapperType == wrapperType_LV2;
-
+        if (wrapperType == wrapperType_LV2)
             for (auto* parameter : veskonParameters)
-            {
-                const float value = parameter->getValue();
-
-                if (announce)
-                    setAndNotify (*parameter, value);
-                else
-                    parameter->setValue (value);
-            }
-        }
+                setAndNotify (*parameter, parameter->getValue());
 
         firstPrepare.store (false);
     }
@@ -139,9 +117,19 @@ int VK_AudioProcessor::prepareOutputChannels (juce::AudioBuffer<float>& buffer, 
     return numOutputs;
 }
 
+void VK_AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    processBlockWithHostBypass (buffer, isMasterBypassEngaged());
+}
+
 void VK_AudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
-    prepareOutputChannels (buffer, getTotalNumInputChannels());
+    processBlockWithHostBypass (buffer, true);
+}
+
+int VK_AudioProcessor::switchFadeSamples (double sampleRate) noexcept
+{
+    return juce::jmax (1, juce::roundToInt (0.010 * sampleRate));
 }
 
 juce::int32 VK_AudioProcessor::getAAXPluginIDForMainBusConfig (const juce::AudioChannelSet& mainInputLayout,

@@ -70,7 +70,6 @@ public:
     const juce::Array<VK_NewFloatParameter*>& getVeskonParameters() const noexcept { return veskonParameters; }
 
     double getStoredSampleRate() const noexcept { return storedSampleRate; }
-    bool isHostReason() const noexcept { return hostIsReason; }
     juce::String getPresetName() const;
 
     //==============================================================================
@@ -103,10 +102,22 @@ public:
     /** The state element of the current values. */
     std::unique_ptr<juce::XmlElement> createStateXml() const;
 
-    /** The host's own bypass: the input passes unchanged and the filters
-        neither run nor move. */
-    void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    /** The block step: the product's sound, or the input, as the host's
+        bypass that this processor owns (VST3) says. */
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) final;
+    using juce::AudioProcessor::processBlock;
+
+    /** The host's own bypass in formats whose wrapper keeps it (LV2's enabled
+        port): the product fades to the input, its filters running on, so
+        that turning the bypass off resumes from the live signal. */
+    void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) final;
     using juce::AudioProcessor::processBlockBypassed;
+
+    /** How long a switch (a bypass, Mute Mid) takes to fade from one sound to
+        the other: 10 ms. The weight leaves and reaches each end with zero
+        slope; over 10 ms a switched 100 Hz tone at -6 dBFS puts nothing above
+        3 kHz within 100 dB of full scale, and the change still sounds instant. */
+    static int switchFadeSamples (double sampleRate) noexcept;
 
     /** In VST3, the host's bypass, named "Master Bypass": the VST3 wrapper's own
         would be named "Bypass", like Tarnvel's switch, and a host would show two
@@ -120,9 +131,6 @@ public:
                                                 const juce::AudioChannelSet& mainOutputLayout,
                                                 bool idForAudioSuite) const override;
 
-    /** True for a host application file name that contains "Reason" in any case. */
-    static bool isReasonHostName (const juce::String& hostFileName);
-
 protected:
     /** One stereo input "Input" and one stereo output "Output": both products' buses. */
     static BusesProperties stereoBuses();
@@ -135,8 +143,11 @@ protected:
         that the buffer really has. */
     int prepareOutputChannels (juce::AudioBuffer<float>& buffer, int firstChannelToClear) const noexcept;
 
-    /** True while the host's bypass that this processor owns is on: the block
-        step then passes the audio through as the bypassed block step does. */
+    /** The product's block step, for both of the host's block steps:
+        `hostBypassed` says whether the host's bypass is on. */
+    virtual void processBlockWithHostBypass (juce::AudioBuffer<float>& buffer, bool hostBypassed) noexcept = 0;
+
+    /** True while the host's bypass that this processor owns is on. */
     bool isMasterBypassEngaged() const noexcept { return masterBypass->get(); }
 
     /** Creates a parameter and adds it, so its index is the order of the calls. */
@@ -154,7 +165,7 @@ protected:
     /** The prepare rules both products share: the first prepare resets the
         filters and hands them the values in force; a later prepare at a new rate
         resets them, keeps every value and re-announces it; the same rate changes
-        nothing. */
+        nothing. A reset puts every switch at rest where it stands. */
     void prepareFilterState (double sampleRate);
 
     /** Puts the filters at a new rate and hands them any pending settings. */
@@ -164,7 +175,6 @@ protected:
     void findInitPreset();
 
     std::atomic<bool> firstPrepare { true };
-    bool hostIsReason = false;
     double storedSampleRate = 44100.0;
 
 private:

@@ -3,7 +3,6 @@
 #include "MiradelAudioProcessorEditor.h"
 
 #include <array>
-#include <cmath>
 
 namespace
 {
@@ -50,13 +49,10 @@ void MiradelAudioProcessor::prepareToPlay (double sampleRate, int maximumExpecte
     prepareFilterState (sampleRate);
 }
 
-void MiradelAudioProcessor::handSettingsToDesigns (double sampleRate, int order, float cutoffHz) noexcept
+void MiradelAudioProcessor::handSettingsToDesigns (const Dsp::HighPassSettings& designSettings) noexcept
 {
-    filterParams[0] = sampleRate;
-    filterParams[1] = (double) order;
-    filterParams[2] = (double) cutoffHz;
-    besselDesign.setParams (filterParams);
-    butterworthDesign.setParams (filterParams);
+    besselDesign.setSettings (designSettings);
+    butterworthDesign.setSettings (designSettings);
 }
 
 void MiradelAudioProcessor::handPendingSettingsToDesigns (double sampleRate) noexcept
@@ -66,23 +62,34 @@ void MiradelAudioProcessor::handPendingSettingsToDesigns (double sampleRate) noe
         return;
 
     const int index = juce::jlimit (0, numFrequencies - 1, frequencyIndex.load (std::memory_order_relaxed));
-    handSettingsToDesigns (sampleRate, filterOrder.load (std::memory_order_relaxed), frequencyTable[(size_t) index]);
+    handSettingsToDesigns ({ sampleRate, filterOrder.load (std::memory_order_relaxed), (double) frequencyTable[(size_t) index] });
+}
+
+bool MiradelAudioProcessor::isMuteMidOn() const noexcept
+{
+    return veskon::VK_NewFloatParameter::isSwitchOn (muteMidParameter->getValue());
 }
 
 void MiradelAudioProcessor::restartFilters (double sampleRate)
 {
-    handSettingsToDesigns (sampleRate, 2, frequencyTable[0]);
+    handSettingsToDesigns ({ sampleRate, 2, (double) frequencyTable[0] });
     handPendingSettingsToDesigns (sampleRate);
+
+    // A reset is no change to fade through: every switch rests where it stands.
+    typeFade.setTarget (filterType.load() != 0);
+    muteMidFade.setTarget (isMuteMidOn());
+    bypassFade.setTarget (isMasterBypassEngaged());
+
+    for (auto* fade : { &typeFade, &muteMidFade, &bypassFade })
+    {
+        if (fade != &typeFade)
+            fade->setLength (switchFadeSamples (sampleRate));
+        fade->jumpToTarget();
+    }
 }
 
-void MiradelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+void MiradelAudioProcessor::processBlockWithHostBypass (juce::AudioBuffer<float>& buffer, bool hostBypassed) noexcept
 {
-    if (isMasterBypassEngaged())
-    {
-        processBlockBypassed (buffer, midi);
-        return;
-    }
-
     juce::ScopedNoDenormals noDenormals;
 
     const int numInputs = getTotalNumInputChannels();
@@ -92,6 +99,7 @@ void MiradelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     const bool monoToStereo = numInputs == 1 && numOutputs == 2;
 
     handPendingSettingsToDesigns (storedSampleRate);
+    bypassFade.setTarget (hostBypassed);
 
     if (! (stereo || monoToStereo))
         return;
@@ -122,42 +130,54 @@ void MiradelAudioProcessor::processMidSide (float* left, float* right, int numSa
     for (int i = 0; i < numSamples; ++i)
     {
         // Read per sample so side solo follows automation inside the block.
-        const bool muteMid = veskon::VK_NewFloatParameter::isSwitchOn (muteMidParameter->getValue());
-        mid[i] = muteMid ? 0.0f : (left[i] + right[i]) * 0.5f;
+        muteMidFade.setTarget (isMuteMidOn());
+        const float sum = (left[i] + right[i]) * 0.5f;
+
+        if (muteMidFade.isMoving())
+            mid[i] = (float) ((1.0 - muteMidFade.next()) * (double) sum);
+        else
+            mid[i] = muteMidFade.restsOnIncoming() ? 0.0f : sum;
     }
 
     filterSide (side, numSamples, butterworth);
 
-    juce::FloatVectorOperations::add (left, mid, side, numSamples);
-    juce::FloatVectorOperations::subtract (right, mid, side, numSamples);
+    // Bypassed, the filters have run on and the input stays as it came.
+    if (bypassFade.restsOnIncoming())
+        return;
+
+    if (! bypassFade.isMoving())
+    {
+        juce::FloatVectorOperations::add (left, mid, side, numSamples);
+        juce::FloatVectorOperations::subtract (right, mid, side, numSamples);
+        return;
+    }
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const double inputShare = bypassFade.next();
+        left[i] = (float) Dsp::crossfade ((double) (mid[i] + side[i]), (double) left[i], inputShare);
+        right[i] = (float) Dsp::crossfade ((double) (mid[i] - side[i]), (double) right[i], inputShare);
+    }
 }
 
 void MiradelAudioProcessor::filterSide (float* side, int numSamples, bool butterworth) noexcept
 {
-    const int target = butterworth ? 0 : transitionSamples;
+    typeFade.setTarget (! butterworth);
     int done = 0;
 
-    // A change of Type: both designs run and the output crossfades, a
-    // sample-by-sample share, so that turning back mid-way fades back from there.
-    while (done < numSamples && besselShare != target)
+    // A change of Type: both designs run and the output crossfades, so that
+    // turning back mid-way fades back from there.
+    while (done < numSamples && typeFade.isMoving())
     {
         constexpr int runLength = 64;
-        const int count = juce::jmin (runLength, numSamples - done, std::abs (target - besselShare));
+        const int count = juce::jmin (runLength, numSamples - done, typeFade.getRemainingSamples());
         std::array<float, runLength> besselSide;
         std::copy (side + done, side + done + count, besselSide.begin());
-        float* butterworthChannel[] = { side + done };
-        float* besselChannel[] = { besselSide.data() };
-        butterworthDesign.process (count, butterworthChannel);
-        besselDesign.process (count, besselChannel);
-
-        const int step = target > besselShare ? 1 : -1;
+        butterworthDesign.process (side + done, count);
+        besselDesign.process (besselSide.data(), count);
 
         for (int i = 0; i < count; ++i)
-        {
-            besselShare += step;
-            const double weight = Dsp::crossfadeWeight ((double) besselShare / (double) transitionSamples);
-            side[done + i] = (float) Dsp::crossfade ((double) side[done + i], (double) besselSide[(size_t) i], weight);
-        }
+            side[done + i] = (float) Dsp::crossfade ((double) side[done + i], (double) besselSide[(size_t) i], typeFade.next());
 
         done += count;
     }
@@ -165,10 +185,8 @@ void MiradelAudioProcessor::filterSide (float* side, int numSamples, bool butter
     if (done == numSamples)
         return;
 
-    float* sideChannel[] = { side + done };
-
     if (butterworth)
-        butterworthDesign.process (numSamples - done, sideChannel);
+        butterworthDesign.process (side + done, numSamples - done);
     else
-        besselDesign.process (numSamples - done, sideChannel);
+        besselDesign.process (side + done, numSamples - done);
 }

@@ -11,7 +11,9 @@
     samples, both running, the incoming one from its own old memory (in direct
     form I that memory is of the signal's size, and measured it starts no
     louder than silence would).
-    Mute Mid is read for every sample so that side solo follows automation exactly.
+    Mute Mid is read for every sample so that side solo follows automation
+    exactly; it fades the mid out and in over a switch fade. The host's bypass
+    fades to the input the same way, the filters running on.
 */
 class MiradelAudioProcessor : public veskon::VK_AudioProcessor
 {
@@ -20,8 +22,6 @@ public:
     ~MiradelAudioProcessor() override;
 
     void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
-    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
-    using juce::AudioProcessor::processBlock;
 
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
@@ -29,31 +29,39 @@ public:
 
     static constexpr int transitionSamples = 1024;
 
-    using ButterworthDesign = Dsp::SmoothedFilterDesign<Dsp::Butterworth::Design::HighPass<4>, 1, Dsp::GlideSection>;
-    using BesselDesign = Dsp::SmoothedFilterDesign<Dsp::Bessel::Design::HighPass<4>, 1, Dsp::GlideSection>;
-
-    const ButterworthDesign& getButterworthDesign() const noexcept { return butterworthDesign; }
-    const BesselDesign& getBesselDesign() const noexcept { return besselDesign; }
+    /** Hands every value of both designs' filter memory to `visit`: for checks of what it holds. */
+    template <typename Visit>
+    void visitFilterMemory (Visit&& visit) const
+    {
+        butterworthDesign.visitMemory (visit);
+        besselDesign.visitMemory (visit);
+    }
 
     veskon::VK_NewFloatParameter* muteMidParameter = nullptr;
     veskon::VK_NewFloatParameter* typeParameter = nullptr;
     veskon::VK_NewFloatParameter* frequencyParameter = nullptr;
     veskon::VK_NewFloatParameter* slopeParameter = nullptr;
 
+protected:
+    void processBlockWithHostBypass (juce::AudioBuffer<float>& buffer, bool hostBypassed) noexcept override;
+
 private:
     void restartFilters (double sampleRate) override;
-    void handSettingsToDesigns (double sampleRate, int order, float cutoffHz) noexcept;
+    void handSettingsToDesigns (const Dsp::HighPassSettings& designSettings) noexcept;
     void handPendingSettingsToDesigns (double sampleRate) noexcept;
     void processMidSide (float* left, float* right, int numSamples, bool butterworth) noexcept;
     void filterSide (float* side, int numSamples, bool butterworth) noexcept;
+    bool isMuteMidOn() const noexcept;
 
-    Dsp::Params filterParams;
-    BesselDesign besselDesign { transitionSamples };
-    ButterworthDesign butterworthDesign { transitionSamples };
+    Dsp::GlidingHighPass besselDesign { Dsp::Character::bessel, transitionSamples };
+    Dsp::GlidingHighPass butterworthDesign { Dsp::Character::butterworth, transitionSamples };
     juce::AudioBuffer<float> midBuffer, sideBuffer;
-    /** Where the Type crossfade stands: 0 is the Butterworth design alone,
-        transitionSamples the Bessel design alone. */
-    int besselShare = 0;
+    /** From the Butterworth design's output (outgoing) to the Bessel design's. */
+    Dsp::Crossfade typeFade { transitionSamples };
+    /** From the mid (outgoing) to silence in its place. */
+    Dsp::Crossfade muteMidFade { switchFadeSamples (44100.0) };
+    /** From Miradel's sound (outgoing) to the input. */
+    Dsp::Crossfade bypassFade { switchFadeSamples (44100.0) };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MiradelAudioProcessor)
 };

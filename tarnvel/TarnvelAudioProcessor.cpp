@@ -49,6 +49,17 @@ void TarnvelAudioProcessor::restartFilters (double sampleRate)
         section.setSampleRate (sampleRate);
 
     updateFilters();
+
+    // A reset is no change to fade through: the switch rests where it stands.
+    bypassFade.setLength (switchFadeSamples (sampleRate));
+    bypassFade.setTarget (isBypassOn (isMasterBypassEngaged()));
+    bypassFade.jumpToTarget();
+}
+
+bool TarnvelAudioProcessor::isBypassOn (bool hostBypassed) const noexcept
+{
+    // Only 0 filters, so automation between 0 and 1 counts as bypassed (and shows "On").
+    return hostBypassed || veskon::VK_NewFloatParameter::isSwitchOn (bypassParameter->getValue());
 }
 
 void TarnvelAudioProcessor::updateFilters() noexcept
@@ -106,14 +117,45 @@ void TarnvelAudioProcessor::runCascade (float* left, float* right, int numSample
         sections[(size_t) s].setStates (lanes.ic1eq[s], lanes.ic2eq[s]);
 }
 
-void TarnvelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+void TarnvelAudioProcessor::runCascadeBesideTheInput (float* left, float* right, int numSamples, int active) noexcept
 {
-    if (isMasterBypassEngaged())
-    {
-        processBlockBypassed (buffer, midi);
-        return;
-    }
+    // The input is kept aside in pieces on the stack, the sections run on the
+    // buffer, and the output fades between the two (or is the input again).
+    constexpr int pieceSize = 256;
+    std::array<float, pieceSize> dryLeft, dryRight;
 
+    for (int start = 0; start < numSamples; start += pieceSize)
+    {
+        const int count = juce::jmin (pieceSize, numSamples - start);
+        float* const pieceLeft = left + start;
+        float* const pieceRight = right != nullptr ? right + start : nullptr;
+
+        std::copy (pieceLeft, pieceLeft + count, dryLeft.begin());
+        if (pieceRight != nullptr)
+            std::copy (pieceRight, pieceRight + count, dryRight.begin());
+
+        runCascade (pieceLeft, pieceRight, count, active);
+
+        if (bypassFade.restsOnIncoming())
+        {
+            std::copy (dryLeft.begin(), dryLeft.begin() + count, pieceLeft);
+            if (pieceRight != nullptr)
+                std::copy (dryRight.begin(), dryRight.begin() + count, pieceRight);
+            continue;
+        }
+
+        for (int i = 0; i < count; ++i)
+        {
+            const double inputShare = bypassFade.next();
+            pieceLeft[i] = (float) Dsp::crossfade ((double) pieceLeft[i], (double) dryLeft[(size_t) i], inputShare);
+            if (pieceRight != nullptr)
+                pieceRight[i] = (float) Dsp::crossfade ((double) pieceRight[i], (double) dryRight[(size_t) i], inputShare);
+        }
+    }
+}
+
+void TarnvelAudioProcessor::processBlockWithHostBypass (juce::AudioBuffer<float>& buffer, bool hostBypassed) noexcept
+{
     // No flush-to-zero here: it would change the output for tiny inputs, and
     // the sections' own flush already keeps their states clear of subnormals.
     const int numInputs = getTotalNumInputChannels();
@@ -122,21 +164,22 @@ void TarnvelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
 
     updateFilters();
 
-    // Read once: the whole block is either filtered or passed, and only 0
-    // filters, so automation between 0 and 1 counts as bypassed (and shows "On").
-    const bool bypass = veskon::VK_NewFloatParameter::isSwitchOn (bypassParameter->getValue());
+    // Read once: the whole block heads for the filtered sound or the input.
+    bypassFade.setTarget (isBypassOn (hostBypassed));
 
-    if (bypass || numSamples <= 0 || numOutputs < 1)
+    if (numSamples <= 0 || numOutputs < 1)
         return;
 
     // Once per block, so that a block never changes its section count half-way;
     // a change takes effect at the next block start along with its coefficients.
     const int active = activeSections();
+    float* const left = buffer.getWritePointer (0);
+    float* const right = numOutputs == 2 && (numInputs == 1 || numInputs == 2) ? buffer.getWritePointer (1) : nullptr;
 
-    if (numOutputs == 2 && (numInputs == 1 || numInputs == 2))
-        runCascade (buffer.getWritePointer (0), buffer.getWritePointer (1), numSamples, active);
+    if (bypassFade.restsOnOutgoing())
+        runCascade (left, right, numSamples, active);
     else
-        runCascade (buffer.getWritePointer (0), nullptr, numSamples, active);
+        runCascadeBesideTheInput (left, right, numSamples, active);
 
     clearNonFiniteStates();
 }

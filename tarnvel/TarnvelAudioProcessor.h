@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CascadeLanes.h"
+#include "Crossfade.h"
 #include "HighPassSection.h"
 #include "VK_AudioProcessor.h"
 
@@ -11,7 +12,9 @@
     The parameters decode into the base class's filterType, frequencyIndex and
     slopeSections and raise filtersDirty; the block step hands them to the
     sections at its start. Bypass and the section count are read once per
-    block; Bypass freezes the sections while it is on.
+    block. Bypass, like the host's bypass, fades to the input over a switch
+    fade; the sections run on while bypassed, so that the filter comes back
+    from the live signal.
 */
 class TarnvelAudioProcessor : public veskon::VK_AudioProcessor
 {
@@ -20,8 +23,6 @@ public:
     ~TarnvelAudioProcessor() override;
 
     void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
-    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
-    using juce::AudioProcessor::processBlock;
 
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
@@ -63,14 +64,21 @@ public:
     veskon::VK_NewFloatParameter* frequencyParameter = nullptr;
     veskon::VK_NewFloatParameter* slopeParameter = nullptr;
 
+protected:
+    void processBlockWithHostBypass (juce::AudioBuffer<float>& buffer, bool hostBypassed) noexcept override;
+
 private:
     void restartFilters (double sampleRate) override;
     int activeSections() const noexcept;
+    bool isBypassOn (bool hostBypassed) const noexcept;
     void runCascade (float* left, float* right, int numSamples, int active) noexcept;
+    void runCascadeBesideTheInput (float* left, float* right, int numSamples, int active) noexcept;
     void clearNonFiniteStates() noexcept;
 
     std::array<veskon::HighPassSection, numSections> sections {};
     veskon::CascadeRunner cascadeRunner = veskon::cascadeRunnerFor (veskon::widestCascadeInstructionSet());
+    /** From the filtered sound (outgoing) to the input. */
+    Dsp::Crossfade bypassFade { switchFadeSamples (44100.0) };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TarnvelAudioProcessor)
 };

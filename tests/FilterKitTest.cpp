@@ -16,26 +16,20 @@ using Complex = std::complex<double>;
 using testing_support::measureGainDb;
 constexpr double pi = 3.141592653589793238462643383279502884;
 
-using ButterworthHighPass = Dsp::SmoothedFilterDesign<Dsp::Butterworth::Design::HighPass<4>, 1, Dsp::GlideSection>;
-using BesselHighPass = Dsp::SmoothedFilterDesign<Dsp::Bessel::Design::HighPass<4>, 1, Dsp::GlideSection>;
-
-Dsp::Params makeParams (double sampleRate, double order, double cutoff)
+Dsp::HighPassSettings makeSettings (double sampleRate, int order, double cutoff)
 {
-    Dsp::Params params;
-    params[0] = sampleRate;
-    params[1] = order;
-    params[2] = cutoff;
-    return params;
+    return { sampleRate, order, cutoff };
 }
 
-template <class Design>
-testing_support::MonoProcess processWith (Design& design)
+testing_support::MonoProcess processWith (Dsp::GlidingHighPass& design)
 {
     return [&design] (float* samples, int numSamples)
-    {
-        float* channels[] = { samples };
-        design.process (numSamples, channels);
-    };
+    { design.process (samples, numSamples); };
+}
+
+Dsp::Character characterOf (bool bessel)
+{
+    return bessel ? Dsp::Character::bessel : Dsp::Character::butterworth;
 }
 
 /** Reverse Bessel polynomials, constant term last, written out by hand. */
@@ -78,13 +72,12 @@ double expectedBesselDb (int order, double sampleRate, double cutoff, double fre
 //==============================================================================
 TEST (AnalogPrototype, BesselPolesAreRootsOfTheReverseBesselPolynomial)
 {
-    for (int order = 1; order <= 4; ++order)
+    for (int order : { 2, 4 })
     {
         SCOPED_TRACE (order);
-        const auto& prototype = Dsp::Bessel::prototype (order);
+        const auto& prototype = Dsp::prototypeOf (Dsp::Character::bessel, order);
         EXPECT_EQ (prototype.order, order);
         EXPECT_EQ (prototype.numPairs, order / 2);
-        EXPECT_EQ (prototype.hasRealPole, order % 2 == 1);
 
         for (int pair = 0; pair < prototype.numPairs; ++pair)
         {
@@ -92,31 +85,27 @@ TEST (AnalogPrototype, BesselPolesAreRootsOfTheReverseBesselPolynomial)
             EXPECT_LT (prototype.pairPoles[(size_t) pair].real(), 0.0);
             EXPECT_NEAR (std::abs (evaluate (reverseBessel (order), prototype.pairPoles[(size_t) pair])), 0.0, 1.0e-9);
         }
-
-        if (prototype.hasRealPole)
-        {
-            EXPECT_NEAR (std::abs (evaluate (reverseBessel (order), prototype.realPole)), 0.0, 1.0e-9);
-        }
     }
 
     // s^2 + 3s + 3: -3/2 +- j sqrt(3)/2, unscaled.
-    EXPECT_NEAR (Dsp::Bessel::prototype (2).pairPoles[0].real(), -1.5, 1.0e-12);
-    EXPECT_NEAR (Dsp::Bessel::prototype (2).pairPoles[0].imag(), std::sqrt (3.0) / 2.0, 1.0e-12);
-    EXPECT_NEAR (Dsp::Bessel::prototype (3).realPole, -2.3221853546260855, 1.0e-9);
+    EXPECT_NEAR (Dsp::prototypeOf (Dsp::Character::bessel, 2).pairPoles[0].real(), -1.5, 1.0e-12);
+    EXPECT_NEAR (Dsp::prototypeOf (Dsp::Character::bessel, 2).pairPoles[0].imag(), std::sqrt (3.0) / 2.0, 1.0e-12);
 }
 
-TEST (AnalogPrototype, ButterworthPolesLieOnTheUnitCircle)
+TEST (AnalogPrototype, ButterworthPolesLieOnTheUnitCircleAtTheTextbookAngles)
 {
-    for (int order = 1; order <= 4; ++order)
+    for (int order : { 2, 4 })
     {
-        const auto& prototype = Dsp::Butterworth::prototype (order);
+        const auto& prototype = Dsp::prototypeOf (Dsp::Character::butterworth, order);
+        EXPECT_EQ (prototype.numPairs, order / 2);
         for (int pair = 0; pair < prototype.numPairs; ++pair)
             EXPECT_NEAR (std::abs (prototype.pairPoles[(size_t) pair]), 1.0, 1.0e-12);
-        if (prototype.hasRealPole)
-        {
-            EXPECT_DOUBLE_EQ (prototype.realPole, -1.0);
-        }
     }
+
+    // Order 2: 135 degrees; order 4: 112.5 and 157.5 degrees, in either order.
+    EXPECT_NEAR (std::arg (Dsp::prototypeOf (Dsp::Character::butterworth, 2).pairPoles[0]), 0.75 * pi, 1.0e-12);
+    const auto& four = Dsp::prototypeOf (Dsp::Character::butterworth, 4);
+    EXPECT_NEAR (std::arg (four.pairPoles[0]) + std::arg (four.pairPoles[1]), 2.0 * 0.75 * pi, 1.0e-12);
 }
 
 //==============================================================================
@@ -140,37 +129,23 @@ TEST_P (HighPassResponse, MatchesTheBilinearMappedAnaloguePrototype)
     {
         const double frequency = c.cutoff * ratio;
         SCOPED_TRACE (frequency);
-        const auto params = makeParams (c.sampleRate, c.order, c.cutoff);
-        double measured, expected;
+        Dsp::GlidingHighPass design (characterOf (c.bessel), 1024);
+        design.setSettings (makeSettings (c.sampleRate, c.order, c.cutoff));
+        const double expected = c.bessel ? expectedBesselDb (c.order, c.sampleRate, c.cutoff, frequency)
+                                         : expectedButterworthDb (c.order, c.sampleRate, c.cutoff, frequency);
 
-        if (c.bessel)
-        {
-            BesselHighPass design (1024);
-            design.setParams (params);
-            measured = measureGainDb (processWith (design), c.sampleRate, frequency);
-            expected = expectedBesselDb (c.order, c.sampleRate, c.cutoff, frequency);
-        }
-        else
-        {
-            ButterworthHighPass design (1024);
-            design.setParams (params);
-            measured = measureGainDb (processWith (design), c.sampleRate, frequency);
-            expected = expectedButterworthDb (c.order, c.sampleRate, c.cutoff, frequency);
-        }
-
-        EXPECT_NEAR (measured, expected, 0.02);
+        EXPECT_NEAR (measureGainDb (processWith (design), c.sampleRate, frequency), expected, 0.02);
     }
 }
 
 INSTANTIATE_TEST_SUITE_P (FilterKit,
                           HighPassResponse,
-                          ::testing::Values (ResponseCase { false, 1, 48000.0, 1000.0 },
-                                             ResponseCase { false, 2, 44100.0, 1000.0 },
-                                             ResponseCase { false, 3, 48000.0, 470.0 },
+                          ::testing::Values (ResponseCase { false, 2, 44100.0, 1000.0 },
+                                             ResponseCase { false, 2, 48000.0, 470.0 },
                                              ResponseCase { false, 4, 96000.0, 1000.0 },
                                              ResponseCase { false, 4, 44100.0, 100.0 },
                                              ResponseCase { true, 2, 48000.0, 1000.0 },
-                                             ResponseCase { true, 3, 44100.0, 680.0 },
+                                             ResponseCase { true, 2, 44100.0, 680.0 },
                                              ResponseCase { true, 4, 96000.0, 1000.0 }));
 
 struct CutoffCase
@@ -186,8 +161,8 @@ class ButterworthCutoff : public ::testing::TestWithParam<CutoffCase>
 TEST_P (ButterworthCutoff, IsThreeDecibelsDownAtTheCutoff)
 {
     const auto c = GetParam();
-    ButterworthHighPass design (1024);
-    design.setParams (makeParams (c.sampleRate, c.order, 1000.0));
+    Dsp::GlidingHighPass design (Dsp::Character::butterworth, 1024);
+    design.setSettings (makeSettings (c.sampleRate, c.order, 1000.0));
     EXPECT_NEAR (measureGainDb (processWith (design), c.sampleRate, 1000.0), -3.0103, 0.01);
 }
 
@@ -200,146 +175,68 @@ TEST (FilterKit, RejectsDcAndPassesNyquistAtUnity)
 {
     for (bool bessel : { false, true })
     {
-        for (int order = 1; order <= 4; ++order)
+        for (int order : { 2, 4 })
         {
             SCOPED_TRACE (::testing::Message() << "bessel " << bessel << " order " << order);
-            ButterworthHighPass butterworth (1024);
-            BesselHighPass besselDesign (1024);
-            const auto params = makeParams (48000.0, order, 100.0);
-            butterworth.setParams (params);
-            besselDesign.setParams (params);
-            const auto process = bessel ? processWith (besselDesign) : processWith (butterworth);
+            Dsp::GlidingHighPass design (characterOf (bessel), 1024);
+            design.setSettings (makeSettings (48000.0, order, 100.0));
 
             std::vector<float> dc (48000, 1.0f);
-            process (dc.data(), (int) dc.size());
+            design.process (dc.data(), (int) dc.size());
             EXPECT_NEAR (dc.back(), 0.0f, 1.0e-6f);
 
             std::vector<float> nyquist (4800);
             for (size_t i = 0; i < nyquist.size(); ++i)
                 nyquist[i] = (i % 2 == 0) ? 1.0f : -1.0f;
-            process (nyquist.data(), (int) nyquist.size());
+            design.process (nyquist.data(), (int) nyquist.size());
             EXPECT_NEAR (std::abs (nyquist.back()), 1.0f, 1.0e-5f);
         }
     }
 }
 
-TEST (FilterKit, PassesAudioUnchangedBeforeTheFirstSet)
+TEST (FilterKit, PassesAudioUnchangedBeforeTheFirstSettings)
 {
-    ButterworthHighPass design (1024);
+    Dsp::GlidingHighPass design (Dsp::Character::butterworth, 1024);
     auto samples = testing_support::makeNoise (256, 1);
     const auto original = samples;
-    processWith (design) (samples.data(), (int) samples.size());
+    design.process (samples.data(), (int) samples.size());
     EXPECT_EQ (samples, original);
 }
 
-//==============================================================================
-class Glide : public ::testing::Test
+TEST (FilterKit, SplittingTheBlocksDoesNotChangeTheOutput)
 {
-protected:
-    void SetUp() override { design.setParams (makeParams (48000.0, 2.0, 100.0)); }
-
-    void run (int numSamples)
+    Dsp::GlidingHighPass whole (Dsp::Character::butterworth, 1024), pieces (Dsp::Character::butterworth, 1024);
+    for (auto* design : { &whole, &pieces })
     {
-        std::vector<float> silence ((size_t) numSamples);
-        processWith (design) (silence.data(), numSamples);
+        design->setSettings (makeSettings (48000.0, 2, 100.0));
+        design->setSettings (makeSettings (48000.0, 4, 680.0));
     }
 
-    ButterworthHighPass design { 1024 };
+    auto wholeOutput = testing_support::makeNoise (3000, 7);
+    auto piecesOutput = wholeOutput;
+    whole.process (wholeOutput.data(), (int) wholeOutput.size());
+
+    for (int start = 0; start < (int) piecesOutput.size(); start += 37)
+        pieces.process (piecesOutput.data() + start, std::min (37, (int) piecesOutput.size() - start));
+
+    EXPECT_EQ (wholeOutput, piecesOutput);
+}
+
+//==============================================================================
+/** A change of settings at a sample. */
+struct SettingsChange
+{
+    int atSample;
+    Dsp::HighPassSettings settings;
 };
-
-TEST_F (Glide, FirstSetTakesEffectAtOnce)
-{
-    EXPECT_FALSE (design.isGliding());
-    EXPECT_EQ (design.getParams()[2], 100.0);
-    EXPECT_EQ (design.getNumStages(), 1);
-}
-
-TEST_F (Glide, MovesAllValuesLinearlyOver1024ProcessedSamples)
-{
-    design.setParams (makeParams (96000.0, 2.0, 1000.0));
-    EXPECT_EQ (design.getParams()[2], 100.0) << "a set alone moves nothing";
-
-    run (512);
-    EXPECT_TRUE (design.isGliding());
-    EXPECT_DOUBLE_EQ (design.getParams()[2], 550.0);
-    EXPECT_DOUBLE_EQ (design.getParams()[0], 72000.0);
-
-    run (511);
-    EXPECT_TRUE (design.isGliding());
-    run (1);
-    EXPECT_FALSE (design.isGliding());
-    EXPECT_EQ (design.getParams()[2], 1000.0);
-    EXPECT_EQ (design.getParams()[0], 96000.0);
-}
-
-TEST_F (Glide, OrderChangeCrossfadesTheTwoOrdersWithoutPassingThroughThree)
-{
-    design.setParams (makeParams (48000.0, 4.0, 100.0));
-    run (512);
-    EXPECT_DOUBLE_EQ (design.getParams()[1], 3.0) << "the order value still glides";
-    EXPECT_TRUE (design.isCrossfading());
-    EXPECT_EQ (design.getNumStages(), 1) << "the order-2 cascade, faded out";
-    run (511);
-    EXPECT_TRUE (design.isCrossfading());
-    run (1);
-    EXPECT_FALSE (design.isCrossfading());
-    EXPECT_EQ (design.getParams()[1], 4.0);
-    EXPECT_EQ (design.getNumStages(), 2) << "order 4: two pairs";
-}
-
-TEST_F (Glide, OrderChangeTurnedBackMidWayFadesBackFromWhereItIs)
-{
-    // Half-way to order 4 (mix 0.5), back to 2: the fade returns over a fresh
-    // 1024 samples, and at its end the order-2 cascade alone runs on.
-    design.setParams (makeParams (48000.0, 4.0, 100.0));
-    run (512);
-    design.setParams (makeParams (48000.0, 2.0, 100.0));
-    run (512);
-    EXPECT_DOUBLE_EQ (design.getParams()[1], 2.5);
-    EXPECT_TRUE (design.isCrossfading());
-    run (512);
-    EXPECT_FALSE (design.isCrossfading());
-    EXPECT_EQ (design.getNumStages(), 1);
-
-    // Order 2 at 100 Hz again, from what the section remembers: the response is the closed form's.
-    EXPECT_NEAR (measureGainDb (processWith (design), 48000.0, 100.0), expectedButterworthDb (2, 48000.0, 100.0, 100.0), 0.02);
-}
-
-TEST_F (Glide, NewSetMidGlideRestartsFromTheValuesReached)
-{
-    design.setParams (makeParams (48000.0, 2.0, 1000.0));
-    run (512);
-    design.setParams (makeParams (48000.0, 2.0, 150.0));
-    EXPECT_DOUBLE_EQ (design.getParams()[2], 550.0);
-    run (512);
-    EXPECT_DOUBLE_EQ (design.getParams()[2], 350.0);
-    run (512);
-    EXPECT_EQ (design.getParams()[2], 150.0);
-    EXPECT_FALSE (design.isGliding());
-}
-
-TEST_F (Glide, SplittingTheBlocksDoesNotChangeTheOutput)
-{
-    ButterworthHighPass other (1024);
-    other.setParams (makeParams (48000.0, 2.0, 100.0));
-    design.setParams (makeParams (48000.0, 4.0, 680.0));
-    other.setParams (makeParams (48000.0, 4.0, 680.0));
-
-    auto whole = testing_support::makeNoise (3000, 7);
-    auto pieces = whole;
-    processWith (design) (whole.data(), (int) whole.size());
-
-    for (int start = 0; start < (int) pieces.size(); start += 37)
-        processWith (other) (pieces.data() + start, std::min (37, (int) pieces.size() - start));
-
-    EXPECT_EQ (whole, pieces);
-}
 
 struct GlideCase
 {
     const char* name;
     bool bessel;
-    Dsp::Params from, to;
+    /** The first settings, taken at once, then the changes in order. */
+    Dsp::HighPassSettings first;
+    std::vector<SettingsChange> changes;
 };
 
 std::ostream& operator<< (std::ostream& out, const GlideCase& c)
@@ -371,7 +268,7 @@ public:
 
     double process (double input, double rate, double cutoff)
     {
-        const auto& prototype = bessel ? Dsp::Bessel::prototype (order) : Dsp::Butterworth::prototype (order);
+        const auto& prototype = Dsp::prototypeOf (characterOf (bessel), order);
         const double w = std::tan (pi * std::min (cutoff, 0.49 * rate) / rate);
         double value = input;
         int stage = 0;
@@ -404,13 +301,14 @@ public:
             const double m = std::norm (p), a0 = w * w - 2.0 * p.real() * w + m;
             runStage (m / a0, -2.0 * m / a0, m / a0, (2.0 * w * w - 2.0 * m) / a0, (w * w + 2.0 * p.real() * w + m) / a0);
         }
-        if (prototype.hasRealPole)
-        {
-            const double p = prototype.realPole;
-            runStage (-p / (w - p), p / (w - p), 0.0, (w + p) / (w - p), 0.0);
-        }
 
         return value;
+    }
+
+    void reset()
+    {
+        for (int stage = 0; stage < 2; ++stage)
+            x1[stage] = x2[stage] = y1[stage] = y2[stage] = 0.0;
     }
 
 private:
@@ -420,67 +318,129 @@ private:
     double x1[2] {}, x2[2] {}, y1[2] {}, y2[2] {};
 };
 
-TEST_P (GlideAgainstPlainRedesign, EverySampleFiltersWithItsOwnDesign)
+/** The glide worked out plainly, one sample at a time: a change moves rate
+    and cutoff 1/1024 of the way at each sample from the values reached, and
+    PlainCascade runs that sample's design. A change of order runs the
+    cascades of both orders, the incoming one from silence, and crossfades
+    them by 3p^2 - 2p^3, p moving 1/1024 per sample towards the order chosen
+    (back from where it is, if turned back). Where the cutoff over the rate
+    falls, the sections run in direct form II, as if in form II throughout. */
+std::vector<float> plainGlide (const GlideCase& c, const std::vector<float>& input)
 {
-    // The glide worked out plainly: at each sample rate and cutoff move 1/1024
-    // of the way and PlainCascade runs that sample's design. A change of order
-    // runs the cascades of both orders (here both from silence) and crossfades
-    // them by 3p^2 - 2p^3 of the way p. Where the cutoff over the rate falls,
-    // the sections run in direct form II: from silence, with the exact moves
-    // between the forms, as if in form II throughout. The design under test
-    // must give the same output, whichever way it gets its designs.
-    const auto c = GetParam();
-    ButterworthHighPass butterworth (1024);
-    BesselHighPass bessel (1024);
-    const auto setBoth = [&] (const Dsp::Params& params)
-    {
-        butterworth.setParams (params);
-        bessel.setParams (params);
-    };
-    setBoth (c.from);
-    setBoth (c.to);
+    const bool falls = ! c.changes.empty()
+                       && c.changes.front().settings.cutoffHz / c.changes.front().settings.sampleRate < c.first.cutoffHz / c.first.sampleRate;
+    PlainCascade orderTwo (c.bessel, 2, falls), orderFour (c.bessel, 4, falls);
 
-    auto input = testing_support::makeNoise (1500, 3);
-    auto output = input;
-    for (int start = 0; start < (int) output.size(); start += 100)
-    {
-        float* channels[] = { output.data() + start };
-        if (c.bessel)
-            bessel.process (100, channels);
-        else
-            butterworth.process (100, channels);
-    }
-
-    const bool falls = c.to[2] / c.to[0] < c.from[2] / c.from[0];
-    PlainCascade from (c.bessel, (int) c.from[1], falls), to (c.bessel, (int) c.to[1], falls);
+    double rate = c.first.sampleRate, cutoff = c.first.cutoffHz;
+    double rateFrom = rate, cutoffFrom = cutoff, rateTo = rate, cutoffTo = cutoff;
+    int rampDone = 1024;
+    int fade = c.first.order == 4 ? 1024 : 0, fadeTarget = fade;
+    size_t nextChange = 0;
+    std::vector<float> output;
 
     for (size_t n = 0; n < input.size(); ++n)
     {
-        const double position = std::min (1.0, (double) (n + 1) / 1024.0);
-        const double rate = c.from[0] + position * (c.to[0] - c.from[0]);
-        const double cutoff = c.from[2] + position * (c.to[2] - c.from[2]);
-
-        double value = to.process (input[n], rate, cutoff);
-        if (c.from[1] != c.to[1] && position < 1.0)
+        while (nextChange < c.changes.size() && (size_t) c.changes[nextChange].atSample == n)
         {
-            const double weight = position * position * (3.0 - 2.0 * position);
-            value = (1.0 - weight) * from.process (input[n], rate, cutoff) + weight * value;
+            const auto& settings = c.changes[nextChange++].settings;
+            if (settings.sampleRate != rateTo || settings.cutoffHz != cutoffTo)
+            {
+                rateFrom = rate;
+                cutoffFrom = cutoff;
+                rateTo = settings.sampleRate;
+                cutoffTo = settings.cutoffHz;
+                rampDone = 0;
+            }
+
+            const int newTarget = settings.order == 4 ? 1024 : 0;
+            if (newTarget != fadeTarget && fade == fadeTarget)
+                (newTarget == 1024 ? orderFour : orderTwo).reset();
+            fadeTarget = newTarget;
         }
 
-        ASSERT_NEAR (output[n], (float) value, 2.0e-6f) << "sample " << n;
+        if (rampDone < 1024)
+        {
+            ++rampDone;
+            const double position = rampDone / 1024.0;
+            rate = rampDone == 1024 ? rateTo : rateFrom + position * (rateTo - rateFrom);
+            cutoff = rampDone == 1024 ? cutoffTo : cutoffFrom + position * (cutoffTo - cutoffFrom);
+        }
+
+        double value;
+        if (fade != fadeTarget)
+        {
+            fade += fade < fadeTarget ? 1 : -1;
+            const double p = fade / 1024.0, weight = p * p * (3.0 - 2.0 * p);
+            const double two = orderTwo.process (input[n], rate, cutoff);
+            value = (1.0 - weight) * two + weight * orderFour.process (input[n], rate, cutoff);
+        }
+        else
+        {
+            value = (fade == 1024 ? orderFour : orderTwo).process (input[n], rate, cutoff);
+        }
+
+        output.push_back ((float) value);
     }
+
+    return output;
 }
 
-INSTANTIATE_TEST_SUITE_P (Glide,
-                          GlideAgainstPlainRedesign,
-                          ::testing::Values (GlideCase { "CutoffUp", false, makeParams (48000.0, 2.0, 100.0), makeParams (48000.0, 2.0, 1000.0) },
-                                             GlideCase { "CutoffDownBessel", true, makeParams (44100.0, 4.0, 1000.0), makeParams (44100.0, 4.0, 12.0) },
-                                             GlideCase { "OrderTwoToFour", false, makeParams (48000.0, 2.0, 330.0), makeParams (48000.0, 4.0, 330.0) },
-                                             GlideCase { "OrderFourToTwoBessel", true, makeParams (48000.0, 4.0, 68.0), makeParams (48000.0, 2.0, 470.0) },
-                                             GlideCase { "RateChange", false, makeParams (48000.0, 4.0, 220.0), makeParams (96000.0, 4.0, 220.0) },
-                                             // Pre-warp angles above pi / 4: the library's tan.
-                                             GlideCase { "LowRate", false, makeParams (3000.0, 2.0, 300.0), makeParams (3000.0, 2.0, 1000.0) }),
-                          glideCaseName);
+TEST_P (GlideAgainstPlainRedesign, EverySampleFiltersWithItsOwnDesign)
+{
+    // The design under test must give the plain glide's output, whichever way it gets its designs.
+    const auto c = GetParam();
+    Dsp::GlidingHighPass design (characterOf (c.bessel), 1024);
+    design.setSettings (c.first);
+
+    const auto input = testing_support::makeNoise (2500, 3);
+    auto output = input;
+    size_t nextChange = 0;
+
+    for (int start = 0; start < (int) output.size(); start += 100)
+    {
+        // Changes land on the blocks' starts, as a processor hands them over.
+        while (nextChange < c.changes.size() && c.changes[nextChange].atSample == start)
+            design.setSettings (c.changes[nextChange++].settings);
+        design.process (output.data() + start, 100);
+    }
+
+    const auto expected = plainGlide (c, input);
+    for (size_t n = 0; n < input.size(); ++n)
+        ASSERT_NEAR (output[n], expected[n], 2.0e-6f) << "sample " << n;
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Glide,
+    GlideAgainstPlainRedesign,
+    ::testing::Values (GlideCase { "CutoffUp", false, makeSettings (48000.0, 2, 100.0), { { 0, makeSettings (48000.0, 2, 1000.0) } } },
+                       GlideCase { "CutoffDownBessel", true, makeSettings (44100.0, 4, 1000.0), { { 0, makeSettings (44100.0, 4, 12.0) } } },
+                       GlideCase { "OrderTwoToFourAlone", false, makeSettings (48000.0, 2, 330.0), { { 0, makeSettings (48000.0, 4, 330.0) } } },
+                       GlideCase { "OrderFourToTwoBesselWithTheCutoff", true, makeSettings (48000.0, 4, 68.0), { { 0, makeSettings (48000.0, 2, 470.0) } } },
+                       GlideCase { "RateChange", false, makeSettings (48000.0, 4, 220.0), { { 0, makeSettings (96000.0, 4, 220.0) } } },
+                       // Pre-warp angles above pi / 4: the library's tan.
+                       GlideCase { "LowRate", false, makeSettings (3000.0, 2, 300.0), { { 0, makeSettings (3000.0, 2, 1000.0) } } },
+                       GlideCase { "NewChangeMidGlideStartsFromTheValuesReached",
+                                   false,
+                                   makeSettings (48000.0, 2, 100.0),
+                                   { { 0, makeSettings (48000.0, 2, 1000.0) }, { 500, makeSettings (48000.0, 2, 1500.0) } } },
+                       GlideCase { "OrderTurnedBackHalfWay",
+                                   false,
+                                   makeSettings (48000.0, 2, 100.0),
+                                   { { 0, makeSettings (48000.0, 4, 100.0) }, { 500, makeSettings (48000.0, 2, 100.0) } } },
+                       GlideCase { "OrderTurnedBackWhileTheCutoffGlides",
+                                   true,
+                                   makeSettings (48000.0, 2, 100.0),
+                                   { { 0, makeSettings (48000.0, 4, 680.0) }, { 700, makeSettings (48000.0, 2, 680.0) } } },
+                       // The order-2 cascade last ran a while ago: it comes back from silence.
+                       GlideCase { "OrderBackAfterTheFadeEnded",
+                                   false,
+                                   makeSettings (48000.0, 2, 47.0),
+                                   { { 0, makeSettings (48000.0, 4, 47.0) }, { 1500, makeSettings (48000.0, 2, 47.0) } } },
+                       GlideCase { "SameSettingsAgainChangeNothing",
+                                   false,
+                                   makeSettings (48000.0, 4, 100.0),
+                                   { { 0, makeSettings (48000.0, 4, 470.0) }, { 300, makeSettings (48000.0, 4, 470.0) } } }),
+    glideCaseName);
 
 TEST (GlideSection, AFallingGlideFromASettledFilterGoesOnAsDirectFormTwoWould)
 {
@@ -488,13 +448,13 @@ TEST (GlideSection, AFallingGlideFromASettledFilterGoesOnAsDirectFormTwoWould)
     // move to direct form II keeping their response, and back to form I at the
     // end of the glide, so the output is that of a cascade that ran in form II
     // all along.
-    ButterworthHighPass design (1024);
-    design.setParams (makeParams (48000.0, 4.0, 1000.0));
+    Dsp::GlidingHighPass design (Dsp::Character::butterworth, 1024);
+    design.setSettings (makeSettings (48000.0, 4, 1000.0));
     const auto input = testing_support::makeNoise (4000, 5);
     auto output = input;
-    processWith (design) (output.data(), 2000);
-    design.setParams (makeParams (48000.0, 4.0, 47.0));
-    processWith (design) (output.data() + 2000, 2000);
+    design.process (output.data(), 2000);
+    design.setSettings (makeSettings (48000.0, 4, 47.0));
+    design.process (output.data() + 2000, 2000);
 
     PlainCascade reference (false, 4, true);
     for (size_t n = 0; n < input.size(); ++n)
@@ -515,27 +475,29 @@ TEST (Prewarp, IsTanWithinTwoUnitsInTheLastPlace)
     }
 }
 
-TEST_F (Glide, FilterMemoryPersistsAcrossSets)
+TEST (FilterKit, FilterMemoryPersistsAcrossChanges)
 {
-    // A decaying tail from earlier input must continue after a new set, not restart from silence.
+    // A decaying tail from earlier input must continue after a change, not restart from silence.
+    Dsp::GlidingHighPass design (Dsp::Character::butterworth, 1024);
+    design.setSettings (makeSettings (48000.0, 2, 100.0));
     std::vector<float> impulse (64);
     impulse[0] = 1.0f;
-    processWith (design) (impulse.data(), (int) impulse.size());
-    design.setParams (makeParams (48000.0, 2.0, 100.0));
+    design.process (impulse.data(), (int) impulse.size());
+    design.setSettings (makeSettings (48000.0, 2, 150.0));
     std::vector<float> after (16);
-    processWith (design) (after.data(), (int) after.size());
+    design.process (after.data(), (int) after.size());
     EXPECT_NE (after[0], 0.0f);
 }
 
 TEST (FilterKit, ProcessingAllocatesNothing)
 {
-    ButterworthHighPass design (1024);
-    design.setParams (makeParams (48000.0, 2.0, 100.0));
+    Dsp::GlidingHighPass design (Dsp::Character::butterworth, 1024);
+    design.setSettings (makeSettings (48000.0, 2, 100.0));
     std::vector<float> samples (2048);
 
     testing_support::ScopedAllocationCounter counter;
-    design.setParams (makeParams (44100.0, 4.0, 1000.0));
-    processWith (design) (samples.data(), (int) samples.size());
+    design.setSettings (makeSettings (44100.0, 4, 1000.0));
+    design.process (samples.data(), (int) samples.size());
     EXPECT_EQ (counter.allocations(), 0);
 }
 
@@ -544,15 +506,74 @@ TEST (FilterKit, RecoversFromNonFiniteInputWithinOneBlock)
     for (float poison : { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity() })
     {
         SCOPED_TRACE (poison);
-        BesselHighPass design (1024);
-        design.setParams (makeParams (48000.0, 4.0, 100.0));
+        Dsp::GlidingHighPass design (Dsp::Character::bessel, 1024);
+        design.setSettings (makeSettings (48000.0, 4, 100.0));
         auto block = testing_support::makeNoise (256, 3);
         block[255] = poison;
-        processWith (design) (block.data(), 256);
+        design.process (block.data(), 256);
 
         auto next = testing_support::makeNoise (256, 4);
-        processWith (design) (next.data(), 256);
+        design.process (next.data(), 256);
         for (float sample : next)
             ASSERT_TRUE (std::isfinite (sample));
     }
+}
+
+//==============================================================================
+TEST (Crossfade, WeighsByTheSmoothStepAndRestsExactlyAtEachEnd)
+{
+    Dsp::Crossfade fade (4);
+    EXPECT_TRUE (fade.restsOnOutgoing());
+    fade.setTarget (true);
+
+    // 3p^2 - 2p^3 at p = 1/4, 1/2, 3/4, 1.
+    for (double expected : { 10.0 / 64.0, 0.5, 54.0 / 64.0, 1.0 })
+        EXPECT_DOUBLE_EQ (fade.next(), expected);
+
+    EXPECT_TRUE (fade.restsOnIncoming());
+    EXPECT_EQ (fade.next(), 1.0) << "at rest the weight stays exactly 1";
+    EXPECT_EQ (Dsp::crossfade (0.3, 0.7, 1.0), 0.7);
+    EXPECT_EQ (Dsp::crossfade (0.3, 0.7, 0.0), 0.3);
+}
+
+TEST (Crossfade, TurnedBackHalfWayReturnsFromWhereItIsAtTheSameSpeed)
+{
+    Dsp::Crossfade fade (4);
+    fade.setTarget (true);
+    fade.next();
+    fade.next();
+    fade.setTarget (false);
+    EXPECT_EQ (fade.getRemainingSamples(), 2);
+    EXPECT_DOUBLE_EQ (fade.next(), 10.0 / 64.0);
+    EXPECT_EQ (fade.next(), 0.0);
+    EXPECT_TRUE (fade.restsOnOutgoing());
+}
+
+TEST (Crossfade, ANewLengthKeepsTheShareReached)
+{
+    Dsp::Crossfade fade (4);
+    fade.setTarget (true);
+    fade.next();
+    fade.next();
+    fade.setLength (8);
+    EXPECT_EQ (fade.getRemainingSamples(), 4);
+    fade.jumpToTarget();
+    EXPECT_TRUE (fade.restsOnIncoming());
+}
+
+TEST (ParameterRamp, MovesLinearlyAndLandsOnTheTargetExactly)
+{
+    Dsp::ParameterRamp ramp (3);
+    ramp.jumpTo (0.1);
+    ramp.rampTo (0.7);
+
+    std::array<double, 4> values {};
+    ramp.advance (values, 2);
+    EXPECT_DOUBLE_EQ (values[0], 0.1 + 0.2);
+    EXPECT_DOUBLE_EQ (values[1], 0.1 + 0.4);
+    EXPECT_EQ (values[3], values[1]) << "entries past the count repeat the last";
+
+    ramp.advance (values, 1);
+    EXPECT_EQ (values[0], 0.7);
+    EXPECT_FALSE (ramp.isRamping());
 }

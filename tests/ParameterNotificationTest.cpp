@@ -54,7 +54,6 @@ std::vector<juce::uint8> stateOf (veskon::VK_AudioProcessor& processor)
 struct AnnouncementCase
 {
     const char* name;
-    bool inReason;
     /** Runs before the counting starts. */
     std::function<void (veskon::VK_AudioProcessor&)> setUp;
     /** The step whose announcements are counted. */
@@ -75,19 +74,17 @@ void prepareAt48k (veskon::VK_AudioProcessor& processor) { processor.prepareToPl
 void prepareAt96k (veskon::VK_AudioProcessor& processor) { processor.prepareToPlay (96000.0, 512); }
 
 const AnnouncementCase announcementCases[] = {
-    { "ChunkRestore", false, nothing, restoreOwnState, { 1, 1, 1, 1 } },
-    { "ChunkRestoreSkipsALockedParameter", false, [] (veskon::VK_AudioProcessor& p)
+    { "ChunkRestore", nothing, restoreOwnState, { 1, 1, 1, 1 } },
+    { "ChunkRestoreSkipsALockedParameter", [] (veskon::VK_AudioProcessor& p)
       { p.lockedParameters[frequencyIndex] = true; },
       restoreOwnState,
       { 1, 1, 0, 1 } },
     // The first prepare changes no value, and an announcement from the host's
     // thread would reach a VST3 host only later, over what it set meanwhile.
-    { "FirstPrepare", false, nothing, prepareAt48k, { 0, 0, 0, 0 } },
-    { "FirstPrepareAfterARestore", false, restoreOwnState, prepareAt48k, { 0, 0, 0, 0 } },
-    { "FirstPrepareInReason", true, nothing, prepareAt48k, { 0, 0, 0, 0 } },
-    { "PrepareAtANewRate", false, prepareAt48k, prepareAt96k, { 1, 1, 1, 1 } },
-    { "PrepareAtANewRateInReason", true, prepareAt48k, prepareAt96k, { 1, 1, 1, 1 } },
-    { "PrepareAtTheSameRate", false, prepareAt48k, prepareAt48k, { 0, 0, 0, 0 } },
+    { "FirstPrepare", nothing, prepareAt48k, { 0, 0, 0, 0 } },
+    { "FirstPrepareAfterARestore", restoreOwnState, prepareAt48k, { 0, 0, 0, 0 } },
+    { "PrepareAtANewRate", prepareAt48k, prepareAt96k, { 1, 1, 1, 1 } },
+    { "PrepareAtTheSameRate", prepareAt48k, prepareAt48k, { 0, 0, 0, 0 } },
 };
 
 std::ostream& operator<< (std::ostream& stream, const AnnouncementCase& announcementCase)
@@ -104,7 +101,7 @@ TEST_P (ParameterAnnouncements, ReachTheListenersOncePerParameterSet)
 {
     const auto& product = std::get<0> (GetParam());
     const auto& announcementCase = std::get<1> (GetParam());
-    const auto processor = announcementCase.inReason ? product.createInReason() : product.create();
+    const auto processor = product.create();
 
     // Values away from the defaults, so that a re-set value is a real change.
     for (auto* parameter : processor->getVeskonParameters())

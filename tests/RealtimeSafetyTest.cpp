@@ -60,19 +60,8 @@ std::vector<double> filterMemoryOf (const veskon::VK_AudioProcessor& processor)
     }
     else if (const auto* miradel = dynamic_cast<const MiradelAudioProcessor*> (&processor))
     {
-        const auto addDesign = [&memory] (const auto& design)
-        {
-            for (int stage = 0; stage < Dsp::Cascade::maxStages; ++stage)
-            {
-                for (int age : { 0, 1 })
-                {
-                    memory.push_back (design.getState (0, stage).getInput (age));
-                    memory.push_back (design.getState (0, stage).getOutput (age));
-                }
-            }
-        };
-        addDesign (miradel->getButterworthDesign());
-        addDesign (miradel->getBesselDesign());
+        miradel->visitFilterMemory ([&memory] (double value)
+                                    { memory.push_back (value); });
     }
 
     return memory;

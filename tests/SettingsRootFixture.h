@@ -33,8 +33,6 @@ struct ProductUnderTest
     /** The state attribute of parameter 0, the product's on/off switch. */
     const char* switchAttribute;
     std::function<std::unique_ptr<veskon::VK_AudioProcessor>()> create;
-    /** The same product as it starts inside Reason. */
-    std::function<std::unique_ptr<veskon::VK_AudioProcessor>()> createInReason;
     /** Host values between steps: Miradel takes the nearest step, Tarnvel the one below. */
     bool decodesToNearest;
     /** What the Slope parameter decodes into: Miradel's order, Tarnvel's section count. */
@@ -58,8 +56,6 @@ inline const std::vector<ProductUnderTest>& allProducts()
     static const std::vector<ProductUnderTest> products {
         { "Miradel", "Miradel_Preset", "MuteMid", []
           { return std::make_unique<MiradelAudioProcessor>(); },
-          []
-          { return std::make_unique<ReasonHosted<MiradelAudioProcessor>>(); },
           true,
           [] (const veskon::VK_AudioProcessor& processor)
           { return processor.filterOrder.load(); },
@@ -72,8 +68,6 @@ inline const std::vector<ProductUnderTest>& allProducts()
           0x566B4D72 },
         { "Tarnvel", "Tarnvel_Preset", "Bypass", []
           { return std::make_unique<TarnvelAudioProcessor>(); },
-          []
-          { return std::make_unique<ReasonHosted<TarnvelAudioProcessor>>(); },
           false,
           [] (const veskon::VK_AudioProcessor& processor)
           { return processor.slopeSections.load(); },

@@ -16,7 +16,6 @@ using veskon::HighPassSection;
 using Sections = std::array<HighPassSection, TarnvelAudioProcessor::numSections>;
 
 using AnyLayoutTarnvel = testing_support::AnyLayout<TarnvelAudioProcessor>;
-using ReasonHostedTarnvel = testing_support::ReasonHosted<TarnvelAudioProcessor>;
 
 void setAndNotify (veskon::VK_NewFloatParameter& parameter, float value)
 {
@@ -577,14 +576,9 @@ TEST_F (TarnvelProcessor, PrepareAtANewRateClearsTheStatesAndKeepsTheValues)
     EXPECT_EQ (processor.getSection (2).getCoefficients().a1, reference.getCoefficients().a1);
 }
 
-class TarnvelFirstPrepare : public ::testing::TestWithParam<bool>
+TEST (TarnvelFirstPrepare, KeepsTheValuesTheHostSetBeforeIt)
 {
-};
-
-TEST_P (TarnvelFirstPrepare, KeepsTheValuesTheHostSetBeforeIt)
-{
-    const bool reasonHost = GetParam();
-    std::unique_ptr<TarnvelAudioProcessor> tarnvel (reasonHost ? new ReasonHostedTarnvel() : new TarnvelAudioProcessor());
+    auto tarnvel = std::make_unique<TarnvelAudioProcessor>();
     setAndNotify (*tarnvel->frequencyParameter, 0.5f);
     setAndNotify (*tarnvel->slopeParameter, 1.0f);
     tarnvel->prepareToPlay (44100.0, 256);
@@ -604,12 +598,6 @@ TEST_P (TarnvelFirstPrepare, KeepsTheValuesTheHostSetBeforeIt)
     process (*tarnvel, silence);
     EXPECT_EQ (tarnvel->getSection (0).getCoefficients().a1, reference.getCoefficients().a1);
 }
-
-INSTANTIATE_TEST_SUITE_P (Tarnvel,
-                          TarnvelFirstPrepare,
-                          ::testing::Bool(),
-                          [] (const auto& testInfo)
-                          { return testInfo.param ? std::string ("Reason") : std::string ("OrdinaryHost"); });
 
 //==============================================================================
 TEST (TarnvelLayouts, MonoRunsTheSameFilterAsEachStereoChannel)

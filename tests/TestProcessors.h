@@ -11,12 +11,4 @@ public:
     bool isBusesLayoutSupported (const typename Processor::BusesLayout&) const override { return true; }
 };
 
-/** A product as it starts inside Reason. */
-template <class Processor>
-class ReasonHosted : public Processor
-{
-public:
-    ReasonHosted() { this->hostIsReason = true; }
-};
-
 } // namespace testing_support
