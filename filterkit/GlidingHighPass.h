@@ -51,12 +51,15 @@ public:
         passes unchanged. */
     void process (float* samples, int numSamples) noexcept;
 
-    /** Hands every value of the filter memory to `visit`: for checks of what it holds. */
+    /** Hands every value of the filter memory that runs to `visit`: for
+        checks of what it holds. (An idle cascade starts from silence when
+        it runs again.) */
     template <typename Visit>
     void visitMemory (Visit&& visit) const
     {
-        for (const auto& cascade : cascades)
-            cascade.visitMemory (visit);
+        for (size_t index = 0; index < cascades.size(); ++index)
+            if (orderFade.isMoving() || index == cascadeInEffect())
+                cascades[index].visitMemory (visit);
     }
 
 private:

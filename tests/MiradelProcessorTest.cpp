@@ -17,7 +17,15 @@ namespace
 using testing_support::makeNoise;
 
 using AnyLayoutMiradel = testing_support::AnyLayout<MiradelAudioProcessor>;
-using ReasonHostedMiradel = testing_support::ReasonHosted<MiradelAudioProcessor>;
+
+/** 3p^2 - 2p^3, the weight of a switch's new sound p of the way through its fade. */
+double smoothStep (double p)
+{
+    return p * p * (3.0 - 2.0 * p);
+}
+
+/** A switch fades over 10 ms: 480 samples at 48 kHz. */
+constexpr int switchFadeAt48k = 480;
 
 void setAndNotify (veskon::VK_NewFloatParameter& parameter, float value)
 {
@@ -108,8 +116,10 @@ TEST_F (MiradelProcessor, LeftOnlyToneComesBackOnTheLeftAtTheLowestCutoff)
 
 TEST_F (MiradelProcessor, MuteMidLeavesTheFilteredSideInAntiPhase)
 {
-    // 1 kHz at order 2, reached over silence, so the filter memory is still zero.
+    // 1 kHz at order 2 and the mid faded out, reached over silence, so the
+    // filter memory is still zero.
     setAndNotify (*processor.frequencyParameter, 1.0f);
+    setAndNotify (*processor.muteMidParameter, 1.0f);
     juce::AudioBuffer<float> silence (2, 2048);
     silence.clear();
     process (silence);
@@ -121,16 +131,10 @@ TEST_F (MiradelProcessor, MuteMidLeavesTheFilteredSideInAntiPhase)
         filteredSide[i] = (left[i] - right[i]) * 0.5f;
 
     // Reference: the side alone through a design of its own.
-    MiradelAudioProcessor::ButterworthDesign reference (MiradelAudioProcessor::transitionSamples);
-    Dsp::Params params;
-    params[0] = 48000.0;
-    params[1] = 2.0;
-    params[2] = 1000.0;
-    reference.setParams (params);
-    float* referenceChannels[] = { filteredSide.data() };
-    reference.process ((int) filteredSide.size(), referenceChannels);
+    Dsp::GlidingHighPass reference (Dsp::Character::butterworth, MiradelAudioProcessor::transitionSamples);
+    reference.setSettings ({ 48000.0, 2, 1000.0 });
+    reference.process (filteredSide.data(), (int) filteredSide.size());
 
-    setAndNotify (*processor.muteMidParameter, 1.0f);
     auto buffer = makeStereo (left, right);
     process (buffer);
 
@@ -157,6 +161,8 @@ TEST_F (MiradelProcessor, MuteMidAboveZeroSilencesTheMidAndShowsOn)
         SCOPED_TRACE (c.muteMid);
         setAndNotify (*processor.muteMidParameter, c.muteMid);
         EXPECT_EQ (processor.muteMidParameter->getCurrentValueAsText(), c.silent ? "On" : "Off");
+        auto fading = makeStereo (input, input);
+        process (fading);
         auto buffer = makeStereo (input, input);
         process (buffer);
         EXPECT_EQ (buffer.getMagnitude (0, buffer.getNumSamples()) == 0.0f, c.silent);
@@ -185,24 +191,29 @@ public:
     mutable int reads = 0;
 };
 
-TEST_F (MiradelProcessor, MuteMidIsReadForEverySample)
+TEST_F (MiradelProcessor, MuteMidIsReadForEverySampleAndFadesTheMidOut)
 {
     ScriptedMuteMid scripted (processor, 100);
     auto* const ownMuteMid = processor.muteMidParameter;
     processor.muteMidParameter = &scripted;
 
-    // Identical channels: the mid is all there is, so the output shows each sample's switch.
-    const auto input = makeNoise (256, 4);
+    // Identical channels: the mid is all there is, so the output shows each
+    // sample's switch: the mid until it turns on, then the mid fading out.
+    const auto input = makeNoise (1024, 4);
     auto buffer = makeStereo (input, input);
     process (buffer);
     processor.muteMidParameter = ownMuteMid;
 
-    EXPECT_EQ (scripted.reads, 256);
-    for (int i = 0; i < 256; ++i)
+    EXPECT_EQ (scripted.reads, 1024);
+    for (int i = 0; i < 1024; ++i)
     {
-        ASSERT_EQ (buffer.getSample (0, i), i < 100 ? input[(size_t) i] : 0.0f) << i;
-        ASSERT_EQ (buffer.getSample (1, i), i < 100 ? input[(size_t) i] : 0.0f) << i;
+        const double kept = i < 100 ? 1.0 : 1.0 - smoothStep (std::min (1.0, (i - 99) / (double) switchFadeAt48k));
+        ASSERT_NEAR (buffer.getSample (0, i), kept * input[(size_t) i], 1.0e-7) << i;
+        ASSERT_EQ (buffer.getSample (1, i), buffer.getSample (0, i)) << i;
     }
+
+    EXPECT_EQ (buffer.getMagnitude (100 + switchFadeAt48k - 1, 1024 - (100 + switchFadeAt48k - 1)), 0.0f) << "faded out exactly";
+    EXPECT_NE (buffer.getSample (0, 100 + switchFadeAt48k - 2), 0.0f) << "not before the fade's end";
 }
 
 TEST_F (MiradelProcessor, SideIsHighPassedAtTheSelectedCutoffAndSlope)
@@ -248,21 +259,54 @@ TEST_F (MiradelProcessor, SideIsHighPassedAtTheSelectedCutoffAndSlope)
     }
 }
 
+namespace
+{
+/** The gain of the side alone at `frequency`, as the processor plays it. */
+double sideGainDb (MiradelAudioProcessor& miradel, double sampleRate, double frequency)
+{
+    const auto sideOnly = [&miradel] (float* samples, int numSamples)
+    {
+        juce::AudioBuffer<float> buffer (2, numSamples);
+        for (int i = 0; i < numSamples; ++i)
+        {
+            buffer.setSample (0, i, samples[i]);
+            buffer.setSample (1, i, -samples[i]);
+        }
+        juce::MidiBuffer midi;
+        miradel.processBlock (buffer, midi);
+        std::copy (buffer.getReadPointer (0), buffer.getReadPointer (0) + numSamples, samples);
+    };
+
+    return testing_support::measureGainDb (sideOnly, sampleRate, frequency);
+}
+
+/** Butterworth of `order` through the bilinear transform with a pre-warped cutoff. */
+double butterworthDb (int order, double sampleRate, double cutoff, double frequency)
+{
+    const double pi = juce::MathConstants<double>::pi;
+    const double ratio = std::tan (pi * cutoff / sampleRate) / std::tan (pi * frequency / sampleRate);
+    return 10.0 * std::log10 (1.0 / (1.0 + std::pow (ratio, 2.0 * order)));
+}
+} // namespace
+
 TEST_F (MiradelProcessor, EachFrequencyStepGlidesBothDesignsToItsCutoff)
 {
+    // The Bessel design glides only while it is selected, so each step is
+    // played through both before the side is measured at the step's cutoff:
+    // Butterworth 3.01 dB down, the unscaled Bessel 3 / |2 - 3j|.
+    const double besselDb = 20.0 * std::log10 (3.0 / std::abs (std::complex<double> (2.0, -3.0)));
+
     for (size_t step = 0; step < testing_support::stepCutoffsHz.size(); ++step)
     {
         SCOPED_TRACE (testing::Message() << "step " << step);
+        const double cutoff = testing_support::stepCutoffsHz[step];
         setAndNotify (*processor.frequencyParameter, (float) step / 11.0f);
         processNoise (MiradelAudioProcessor::transitionSamples, 1);
 
-        // The Bessel design glides only while it is the one selected.
         setAndNotify (*processor.typeParameter, 1.0f);
-        processNoise (MiradelAudioProcessor::transitionSamples, 2);
+        EXPECT_NEAR (sideGainDb (processor, 48000.0, cutoff), besselDb, 0.02);
         setAndNotify (*processor.typeParameter, 0.0f);
-
-        EXPECT_EQ (processor.getButterworthDesign().getParams()[2], testing_support::stepCutoffsHz[step]);
-        EXPECT_EQ (processor.getBesselDesign().getParams()[2], testing_support::stepCutoffsHz[step]);
+        EXPECT_NEAR (sideGainDb (processor, 48000.0, cutoff), -3.0103, 0.02);
     }
 }
 
@@ -344,42 +388,65 @@ TEST (MiradelWithoutPrepare, ProcessesSafely)
 
 TEST_F (MiradelProcessor, EmptyBlockOnlyHandsPendingSettings)
 {
-    processNoise (2048, 1);
-    setAndNotify (*processor.frequencyParameter, 1.0f);
+    // An empty block takes the change and moves nothing: what follows sounds
+    // as if the change had come with the next block.
+    MiradelAudioProcessor direct;
+    direct.prepareToPlay (48000.0, 512);
+
+    for (auto* p : { &processor, &direct })
+    {
+        auto warmUp = makeStereo (makeNoise (2048, 1), makeNoise (2048, 2));
+        juce::MidiBuffer midi;
+        p->processBlock (warmUp, midi);
+        setAndNotify (*p->frequencyParameter, 1.0f);
+    }
+
     juce::AudioBuffer<float> empty (2, 0);
     process (empty);
-
     EXPECT_FALSE (processor.filtersDirty.load());
-    EXPECT_TRUE (processor.getButterworthDesign().isGliding());
-    EXPECT_TRUE (processor.getBesselDesign().isGliding()) << "both designs receive every change";
-    EXPECT_EQ (processor.getButterworthDesign().getParams()[2], 12.0) << "no sample processed, nothing moved";
+
+    auto afterEmpty = makeStereo (makeNoise (1500, 3), makeNoise (1500, 4));
+    auto expected = afterEmpty;
+    process (afterEmpty);
+    juce::MidiBuffer midi;
+    direct.processBlock (expected, midi);
+    EXPECT_EQ (channel (afterEmpty, 0), channel (expected, 0));
+    EXPECT_NE (channel (afterEmpty, 0), channel (makeStereo (makeNoise (1500, 3), makeNoise (1500, 4)), 0)) << "the side was filtered";
 }
 
 TEST_F (MiradelProcessor, OnlyTheSelectedDesignAdvancesItsGlide)
 {
-    processNoise (2048, 1);
-    setAndNotify (*processor.frequencyParameter, 1.0f);
-    processNoise (512, 2);
-
-    EXPECT_DOUBLE_EQ (processor.getButterworthDesign().getParams()[2], 506.0);
-    EXPECT_EQ (processor.getBesselDesign().getParams()[2], 12.0) << "the unselected design keeps its pending glide";
-}
-
-TEST_F (MiradelProcessor, BypassedBlocksPassAudioAndFreezeTheGlide)
-{
-    processNoise (2048, 1);
-    setAndNotify (*processor.frequencyParameter, 1.0f);
-    processNoise (256, 2);
-    const auto reached = processor.getButterworthDesign().getParams()[2];
-
-    const auto left = makeNoise (1024, 3), right = makeNoise (1024, 4);
-    auto buffer = makeStereo (left, right);
+    // The Bessel design, unselected while the Butterworth design glides to
+    // 1 kHz, starts its own glide from 12 Hz only when selected. So once the
+    // Butterworth design has faded out, the output is that of a processor
+    // whose Bessel design got the new cutoff only at the Type change.
+    MiradelAudioProcessor late;
+    late.prepareToPlay (48000.0, 512);
+    const auto left = makeNoise (4096, 1), right = makeNoise (4096, 2);
+    auto early = makeStereo (left, right);
+    auto lateChange = early;
     juce::MidiBuffer midi;
-    processor.processBlockBypassed (buffer, midi);
 
-    EXPECT_EQ (channel (buffer, 0), left);
-    EXPECT_EQ (channel (buffer, 1), right);
-    EXPECT_EQ (processor.getButterworthDesign().getParams()[2], reached);
+    setAndNotify (*processor.frequencyParameter, 1.0f);
+    for (int start = 0; start < 4096; start += 512)
+    {
+        if (start == 512)
+        {
+            setAndNotify (*processor.typeParameter, 1.0f);
+            setAndNotify (*late.typeParameter, 1.0f);
+            setAndNotify (*late.frequencyParameter, 1.0f);
+        }
+
+        juce::AudioBuffer<float> earlyBlock (early.getArrayOfWritePointers(), 2, start, 512);
+        juce::AudioBuffer<float> lateBlock (lateChange.getArrayOfWritePointers(), 2, start, 512);
+        processor.processBlock (earlyBlock, midi);
+        late.processBlock (lateBlock, midi);
+    }
+
+    const auto fadedOut = (size_t) (512 + MiradelAudioProcessor::transitionSamples);
+    const auto earlyLeft = channel (early, 0), lateLeft = channel (lateChange, 0);
+    EXPECT_EQ (std::vector<float> (earlyLeft.begin() + (long) fadedOut, earlyLeft.end()),
+               std::vector<float> (lateLeft.begin() + (long) fadedOut, lateLeft.end()));
 }
 
 TEST_F (MiradelProcessor, SampleRateChangeKeepsValuesAndGlidesToTheNewRate)
@@ -393,23 +460,22 @@ TEST_F (MiradelProcessor, SampleRateChangeKeepsValuesAndGlidesToTheNewRate)
     EXPECT_EQ (processor.slopeParameter->getValue(), 1.0f);
     EXPECT_EQ (processor.getStoredSampleRate(), 96000.0);
 
-    processNoise (1024, 2);
-    const auto& params = processor.getButterworthDesign().getParams();
-    EXPECT_EQ (params[0], 96000.0);
-    EXPECT_EQ (params[1], 4.0);
-    EXPECT_EQ (params[2], 150.0);
+    // 5.5 rounds to step 6, 150 Hz: order 4 at the new rate, at and an octave below the cutoff.
+    EXPECT_NEAR (sideGainDb (processor, 96000.0, 150.0), -3.0103, 0.02);
+    EXPECT_NEAR (sideGainDb (processor, 96000.0, 75.0), butterworthDb (4, 96000.0, 150.0, 75.0), 0.02);
 }
 
 //==============================================================================
 struct FirstPrepareCase
 {
     const char* name;
-    bool reasonHost;
-    bool restoreState;
+    /** A state restored after the host's own values and before the first prepare. */
+    const char* restoredState;
     /** What the parameters hold once the first prepare has run. */
     float frequencyAfter, slopeAfter;
-    /** Where the designs glide to, from 12 Hz at order 2. */
-    double targetCutoff, targetOrder;
+    /** Where the designs glide to. */
+    double targetCutoff;
+    int targetOrder;
 };
 
 std::ostream& operator<< (std::ostream& out, const FirstPrepareCase& c)
@@ -421,58 +487,41 @@ class MiradelFirstPrepare : public ::testing::TestWithParam<FirstPrepareCase>
 {
 };
 
-TEST_P (MiradelFirstPrepare, DesignsGlideFromTwelveHertzOrderTwoToTheValuesInForce)
+TEST_P (MiradelFirstPrepare, DesignsGlideToTheValuesInForce)
 {
     // Before the first prepare the host moves Frequency to 5.5 (nearest, ties to
-    // even: step 6, 150 Hz) and Slope to 24 dB; a restored state holds the same.
+    // even: step 6, 150 Hz) and Slope to 24 dB; a restored state may hold others.
     const auto c = GetParam();
-    std::unique_ptr<MiradelAudioProcessor> processor (c.reasonHost ? new ReasonHostedMiradel() : new MiradelAudioProcessor());
-    setAndNotify (*processor->frequencyParameter, 0.5f);
-    setAndNotify (*processor->slopeParameter, 1.0f);
+    MiradelAudioProcessor processor;
+    setAndNotify (*processor.frequencyParameter, 0.5f);
+    setAndNotify (*processor.slopeParameter, 1.0f);
 
-    if (c.restoreState)
+    if (c.restoredState != nullptr)
     {
         juce::MemoryBlock chunk;
-        juce::AudioProcessor::copyXmlToBinary (*juce::parseXML ("<Miradel_Preset MuteMid=\"0.0\" Type=\"0.0\" Frequency=\"0.5\" Slope=\"1.0\"/>"), chunk);
-        processor->setStateInformation (chunk.getData(), (int) chunk.getSize());
+        const auto state = juce::parseXML (c.restoredState);
+        ASSERT_NE (state, nullptr);
+        juce::AudioProcessor::copyXmlToBinary (*state, chunk);
+        processor.setStateInformation (chunk.getData(), (int) chunk.getSize());
     }
 
-    processor->prepareToPlay (44100.0, 512);
-    EXPECT_EQ (processor->frequencyParameter->getValue(), c.frequencyAfter);
-    EXPECT_EQ (processor->slopeParameter->getValue(), c.slopeAfter);
+    processor.prepareToPlay (44100.0, 512);
+    EXPECT_EQ (processor.frequencyParameter->getValue(), c.frequencyAfter);
+    EXPECT_EQ (processor.slopeParameter->getValue(), c.slopeAfter);
 
-    juce::AudioBuffer<float> buffer (2, MiradelAudioProcessor::transitionSamples / 2);
-    buffer.clear();
-    juce::MidiBuffer midi;
-    const auto& params = processor->getButterworthDesign().getParams();
-
-    processor->processBlock (buffer, midi);
-    EXPECT_EQ (params[0], 44100.0);
-    EXPECT_DOUBLE_EQ (params[1], (2.0 + c.targetOrder) / 2.0) << "half way in order";
-    EXPECT_DOUBLE_EQ (params[2], (12.0 + c.targetCutoff) / 2.0) << "half way in cutoff";
-
-    processor->processBlock (buffer, midi);
-    EXPECT_EQ (params[1], c.targetOrder);
-    EXPECT_EQ (params[2], c.targetCutoff);
+    // At the cutoff and an octave below it: the order shows in the second.
+    EXPECT_NEAR (sideGainDb (processor, 44100.0, c.targetCutoff), -3.0103, 0.02);
+    EXPECT_NEAR (sideGainDb (processor, 44100.0, c.targetCutoff / 2.0), butterworthDb (c.targetOrder, 44100.0, c.targetCutoff, c.targetCutoff / 2.0), 0.02);
 }
 
-INSTANTIATE_TEST_SUITE_P (Miradel,
-                          MiradelFirstPrepare,
-                          ::testing::Values (FirstPrepareCase { "OrdinaryHostKeepsTheHostValues", false, false, 0.5f, 1.0f, 150.0, 4.0 },
-                                             FirstPrepareCase { "ReasonKeepsTheHostValues", true, false, 0.5f, 1.0f, 150.0, 4.0 },
-                                             FirstPrepareCase { "RestoredStateIsKept", false, true, 0.5f, 1.0f, 150.0, 4.0 },
-                                             FirstPrepareCase { "RestoredStateInReason", true, true, 0.5f, 1.0f, 150.0, 4.0 }),
-                          [] (const auto& testInfo)
-                          { return std::string (testInfo.param.name); });
-
-TEST (MiradelHost, ReasonIsRecognisedInAnyCaseInTheFileName)
-{
-    EXPECT_TRUE (veskon::VK_AudioProcessor::isReasonHostName ("Reason"));
-    EXPECT_TRUE (veskon::VK_AudioProcessor::isReasonHostName ("reason12"));
-    EXPECT_TRUE (veskon::VK_AudioProcessor::isReasonHostName ("Propellerhead REASON.exe"));
-    EXPECT_FALSE (veskon::VK_AudioProcessor::isReasonHostName ("Reaper"));
-    EXPECT_FALSE (veskon::VK_AudioProcessor::isReasonHostName (""));
-}
+INSTANTIATE_TEST_SUITE_P (
+    Miradel,
+    MiradelFirstPrepare,
+    ::testing::Values (FirstPrepareCase { "TheHostValuesAreKept", nullptr, 0.5f, 1.0f, 150.0, 4 },
+                       // 0.25 of 11 is 2.75, nearest step 3: 47 Hz; Slope 0 is 12 dB, order 2.
+                       FirstPrepareCase { "ARestoredStateIsKept", "<Miradel_Preset MuteMid=\"0.0\" Type=\"0.0\" Frequency=\"0.25\" Slope=\"0.0\"/>", 0.25f, 0.0f, 47.0, 2 }),
+    [] (const auto& testInfo)
+    { return std::string (testInfo.param.name); });
 
 //==============================================================================
 TEST (MiradelLayouts, MonoToStereoCopiesTheInputToBothOutputs)
@@ -716,44 +765,6 @@ INSTANTIATE_TEST_SUITE_P (Miradel,
 //==============================================================================
 namespace
 {
-/** What lies above about 3 kHz: a fourth-order Butterworth high-pass there,
-    two bilinear sections from the textbook formulas in double precision.
-    A 100 Hz tone comes out about 118 dB down. */
-std::vector<double> broadbandPart (const std::vector<float>& signal, double sampleRate)
-{
-    std::vector<double> out (signal.begin(), signal.end());
-    const double w0 = 2.0 * juce::MathConstants<double>::pi * 3000.0 / sampleRate;
-
-    // The section Qs of a fourth-order Butterworth: 1 / (2 cos(pi/8)) and 1 / (2 cos(3 pi/8)).
-    for (double q : { 0.54119610014619698, 1.3065629648763766 })
-    {
-        const double alpha = std::sin (w0) / (2.0 * q), cosine = std::cos (w0), a0 = 1.0 + alpha;
-        const double b0 = (1.0 + cosine) / 2.0 / a0, b1 = -(1.0 + cosine) / a0, b2 = b0;
-        const double a1 = -2.0 * cosine / a0, a2 = (1.0 - alpha) / a0;
-        double x1 = 0.0, x2 = 0.0, y1 = 0.0, y2 = 0.0;
-
-        for (auto& value : out)
-        {
-            const double y = b0 * value + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
-            x2 = x1;
-            x1 = value;
-            y2 = y1;
-            y1 = y;
-            value = y;
-        }
-    }
-
-    return out;
-}
-
-double peakOf (const std::vector<double>& values, size_t start, size_t end)
-{
-    double peak = 0.0;
-    for (size_t i = start; i < end; ++i)
-        peak = std::max (peak, std::abs (values[i]));
-    return peak;
-}
-
 struct CharacterChangeCase
 {
     const char* name;
@@ -784,9 +795,9 @@ TEST_P (MiradelCharacterChange, LeavesNoBroadbandBurstAboveTheSteadyState)
     run.play (16, 0.5, 100.0, 0.0, 0.0);
 
     // Mute Mid is off and the mid is silent, so the left channel is the side.
-    const auto broadband = broadbandPart (run.left, MiradelChangeRun::sampleRate);
-    const double steady = peakOf (broadband, change - 16384, change);
-    const double around = peakOf (broadband, change, broadband.size());
+    const auto broadband = testing_support::broadbandPart (run.left, MiradelChangeRun::sampleRate);
+    const double steady = testing_support::peakOf (broadband, change - 16384, change);
+    const double around = testing_support::peakOf (broadband, change, broadband.size());
 
     EXPECT_LE (around - steady, std::pow (10.0, -60.0 / 20.0))
         << testing_support::toDb (around) << " dBFS around the change, " << testing_support::toDb (steady) << " dBFS steady";

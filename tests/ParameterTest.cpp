@@ -30,7 +30,7 @@ public:
     }
 
     void prepareToPlay (double, int) override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
+    void processBlockWithHostBypass (juce::AudioBuffer<float>&, bool) noexcept override {}
     juce::AudioProcessorEditor* createEditor() override { return nullptr; }
 
     veskon::VK_NewFloatParameter& parameter (const juce::String& name)

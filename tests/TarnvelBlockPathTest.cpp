@@ -169,6 +169,8 @@ TEST_P (TarnvelBlockPath, MatchesThePlainRecurrenceBitForBit)
     int type = c.type, slope = c.slope;
     juce::MidiBuffer midi;
     juce::uint32 seed = 1;
+    constexpr int fadeLength = 480;
+    int fadePosition = 0;
 
     for (const auto& block : blocks)
     {
@@ -205,10 +207,23 @@ TEST_P (TarnvelBlockPath, MatchesThePlainRecurrenceBitForBit)
 
         // Sample by sample, each active section in turn, rounded to single
         // precision between sections; section s + 4 filters the right channel.
-        for (int i = 0; ! block.bypass && i < block.numSamples; ++i)
-            for (int s = 0; s < slope; ++s)
-                for (int ch = 0; ch < c.numChannels; ++ch)
-                    expected[(size_t) ch][(size_t) i] = (float) plain[(size_t) (s + 4 * ch)].process ((double) expected[(size_t) ch][(size_t) i]);
+        // The sections run on while bypassed; the output moves between them and
+        // the input over 480 samples (10 ms), weighted by 3p^2 - 2p^3.
+        for (int i = 0; i < block.numSamples; ++i)
+        {
+            fadePosition += block.bypass ? (fadePosition < fadeLength ? 1 : 0) : (fadePosition > 0 ? -1 : 0);
+            const double p = fadePosition / (double) fadeLength, inputShare = p * p * (3.0 - 2.0 * p);
+
+            for (int ch = 0; ch < c.numChannels; ++ch)
+            {
+                auto& sample = expected[(size_t) ch][(size_t) i];
+                const float input = sample;
+                for (int s = 0; s < slope; ++s)
+                    sample = (float) plain[(size_t) (s + 4 * ch)].process ((double) sample);
+                if (fadePosition > 0)
+                    sample = (float) ((1.0 - inputShare) * (double) sample + inputShare * (double) input);
+            }
+        }
 
         processor.processBlock (buffer, midi);
 

@@ -320,11 +320,14 @@ TEST_F (TarnvelProcessor, SectionsBeyondTheSlopeFreezeAndResumeWhereTheyStopped)
     expectNextBlockMatches (sectionsOf (processor), 4, 3);
 }
 
-TEST_F (TarnvelProcessor, BypassAtAnyNonZeroValuePassesAudioAndFreezesTheSections)
+TEST_F (TarnvelProcessor, BypassAtAnyNonZeroValuePassesAudioWhileTheSectionsRunOn)
 {
     select (1.0f, 9, 3);
     processNoise (1024, 1);
-    const auto frozen = sectionsOf (processor);
+
+    // The first block fades to the input; from then on the input passes.
+    setAndNotify (*processor.bypassParameter, 1.0f);
+    processNoise (700, 2);
 
     struct Case
     {
@@ -339,18 +342,25 @@ TEST_F (TarnvelProcessor, BypassAtAnyNonZeroValuePassesAudioAndFreezesTheSection
         setAndNotify (*processor.bypassParameter, c.bypass);
         EXPECT_EQ (processor.bypassParameter->getCurrentValueAsText(), c.text);
 
+        const auto before = sectionsOf (processor);
         const auto left = makeNoise (700, 5), right = makeNoise (700, 6);
         auto buffer = makeBuffer ({ left, right });
         process (processor, buffer);
         EXPECT_EQ (channel (buffer, 0), left);
         EXPECT_EQ (channel (buffer, 1), right);
 
+        // The sections heard the block: their states moved on as the reference's do.
+        auto reference = before;
+        auto referenceLeft = left, referenceRight = right;
+        runReferenceCascade (reference, 3, referenceLeft, referenceRight);
         for (int s = 0; s < TarnvelAudioProcessor::numSections; ++s)
-            EXPECT_TRUE (statesEqual (processor.getSection (s), frozen[(size_t) s])) << s;
+            EXPECT_TRUE (statesEqual (processor.getSection (s), reference[(size_t) s])) << s;
     }
 
+    // Back on after a fade: the filter goes on from the live states.
     setAndNotify (*processor.bypassParameter, 0.0f);
-    expectNextBlockMatches (frozen, 3, 7);
+    processNoise (700, 8);
+    expectNextBlockMatches (sectionsOf (processor), 3, 7);
 }
 
 TEST_F (TarnvelProcessor, SectionsRecoverFromNonFiniteInputWithinOneBlock)
@@ -376,26 +386,23 @@ TEST_F (TarnvelProcessor, SectionsRecoverFromNonFiniteInputWithinOneBlock)
     }
 }
 
-TEST_F (TarnvelProcessor, HostBypassPassesAudioWithoutTouchingTheFilters)
+TEST_F (TarnvelProcessor, HostBypassLeavesTheParametersAndTakesTheSettings)
 {
+    // The host's bypass is no parameter of ours: Bypass stays off, and a
+    // change made meanwhile reaches the sections, which run on.
     processNoise (1024, 1);
-    const auto frozen = sectionsOf (processor);
     setAndNotify (*processor.frequencyParameter, 1.0f);
 
-    const auto left = makeNoise (512, 2), right = makeNoise (512, 3);
-    auto buffer = makeBuffer ({ left, right });
+    auto buffer = makeBuffer ({ makeNoise (512, 2), makeNoise (512, 3) });
     juce::MidiBuffer midi;
     processor.processBlockBypassed (buffer, midi);
 
-    EXPECT_EQ (channel (buffer, 0), left);
-    EXPECT_EQ (channel (buffer, 1), right);
-    EXPECT_TRUE (processor.filtersDirty.load()) << "the settings wait for the next filtered block";
+    EXPECT_FALSE (processor.filtersDirty.load());
     EXPECT_EQ (processor.bypassParameter->getValue(), 0.0f);
-    for (int s = 0; s < TarnvelAudioProcessor::numSections; ++s)
-    {
-        EXPECT_TRUE (statesEqual (processor.getSection (s), frozen[(size_t) s])) << s;
-        EXPECT_EQ (processor.getSection (s).getCoefficients().a1, frozen[(size_t) s].getCoefficients().a1) << s;
-    }
+    HighPassSection reference;
+    reference.setSampleRate (48000.0);
+    reference.setHighPass (1000.0, (double) 0.54f); // the first of two Butterworth sections
+    EXPECT_EQ (processor.getSection (0).getCoefficients().a1, reference.getCoefficients().a1);
 }
 
 //==============================================================================
@@ -645,9 +652,16 @@ TEST (TarnvelLayouts, MonoToStereoCopiesTheInputToBothOutputs)
         auto buffer = makeBuffer ({ input, makeNoise (512, 99) });
         juce::MidiBuffer midi;
         if (bypassed)
+        {
+            // The first bypassed block fades to the input.
+            auto fading = buffer;
+            processor.processBlockBypassed (fading, midi);
             processor.processBlockBypassed (buffer, midi);
+        }
         else
+        {
             processor.processBlock (buffer, midi);
+        }
 
         EXPECT_EQ (channel (buffer, 1), channel (buffer, 0));
         EXPECT_EQ (channel (buffer, 0) == input, bypassed);

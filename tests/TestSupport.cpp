@@ -113,4 +113,39 @@ void pumpMessages (int milliseconds)
             juce::Thread::sleep (1);
 }
 
+std::vector<double> broadbandPart (const std::vector<float>& signal, double sampleRate)
+{
+    std::vector<double> out (signal.begin(), signal.end());
+    const double w0 = 2.0 * juce::MathConstants<double>::pi * 3000.0 / sampleRate;
+
+    // The section Qs of a fourth-order Butterworth: 1 / (2 cos(pi/8)) and 1 / (2 cos(3 pi/8)).
+    for (double q : { 0.54119610014619698, 1.3065629648763766 })
+    {
+        const double alpha = std::sin (w0) / (2.0 * q), cosine = std::cos (w0), a0 = 1.0 + alpha;
+        const double b0 = (1.0 + cosine) / 2.0 / a0, b1 = -(1.0 + cosine) / a0, b2 = b0;
+        const double a1 = -2.0 * cosine / a0, a2 = (1.0 - alpha) / a0;
+        double x1 = 0.0, x2 = 0.0, y1 = 0.0, y2 = 0.0;
+
+        for (auto& value : out)
+        {
+            const double y = b0 * value + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
+            x2 = x1;
+            x1 = value;
+            y2 = y1;
+            y1 = y;
+            value = y;
+        }
+    }
+
+    return out;
+}
+
+double peakOf (const std::vector<double>& values, size_t start, size_t end)
+{
+    double peak = 0.0;
+    for (size_t i = start; i < end; ++i)
+        peak = std::max (peak, std::abs (values[i]));
+    return peak;
+}
+
 } // namespace testing_support

@@ -58,6 +58,14 @@ const juce::File& isolatedSettingsRoot();
 /** Runs the message loop on this (the message) thread for about `milliseconds`. */
 void pumpMessages (int milliseconds);
 
+/** What lies above about 3 kHz: a fourth-order Butterworth high-pass there,
+    two bilinear sections from the textbook formulas in double precision.
+    A 100 Hz tone comes out about 118 dB down. */
+std::vector<double> broadbandPart (const std::vector<float>& signal, double sampleRate);
+
+/** The largest magnitude in [start, end). */
+double peakOf (const std::vector<double>& values, size_t start, size_t end);
+
 inline double toDb (double gain) { return 20.0 * std::log10 (gain); }
 
 } // namespace testing_support
