@@ -76,7 +76,7 @@ void runBlocks (benchmark::State& state, int numChannels, const std::function<vo
 }
 
 //==============================================================================
-void tarnvel (benchmark::State& state, CascadeInstructionSet instructionSet, int numChannels, int type, int slope)
+void tarnvel (benchmark::State& state, CascadeInstructionSet instructionSet, int numChannels, int type, int slope, bool bypassed)
 {
     TarnvelAudioProcessor processor;
     processor.setPlayConfigDetails (numChannels, numChannels, sampleRate, blockSize);
@@ -85,7 +85,13 @@ void tarnvel (benchmark::State& state, CascadeInstructionSet instructionSet, int
     processor.typeParameter->setValue ((float) type);
     processor.frequencyParameter->setValue (5.5f / 11.0f);
     processor.slopeParameter->setValue (slope == 4 ? 1.0f : ((float) slope - 0.5f) / 3.0f);
+    processor.bypassParameter->setValue (bypassed ? 1.0f : 0.0f);
     juce::MidiBuffer midi;
+
+    // Past the fade to the input: bypassed at rest, the sections running on.
+    juce::AudioBuffer<float> settle (numChannels, blockSize);
+    settle.clear();
+    processor.processBlock (settle, midi);
 
     runBlocks (state, numChannels, [&] (auto& buffer)
                { processor.processBlock (buffer, midi); });
@@ -97,7 +103,8 @@ enum class MiradelChange
     none,
     cutoff, // a new cutoff every block: every sample glides
     type,   // Type flips every other block: every sample is in a 1024-sample crossfade of the two designs
-    slope   // Slope flips every other block: every sample is in a crossfade of the two orders
+    slope,  // Slope flips every other block: every sample is in a crossfade of the two orders
+    bypass  // the host's bypass on, at rest: the filters run on beside the input
 };
 
 void miradel (benchmark::State& state, int order, int type, MiradelChange change)
@@ -111,8 +118,14 @@ void miradel (benchmark::State& state, int order, int type, MiradelChange change
 
     // Past the glide from the prepare step's start values.
     juce::AudioBuffer<float> settle (2, blockSize);
+    settle.clear();
     for (int block = 0; block < 4; ++block)
-        processor.processBlock (settle, midi);
+    {
+        if (change == MiradelChange::bypass)
+            processor.processBlockBypassed (settle, midi);
+        else
+            processor.processBlock (settle, midi);
+    }
 
     const auto changeSetting = [&] (int block)
     {
@@ -128,7 +141,11 @@ void miradel (benchmark::State& state, int order, int type, MiradelChange change
 
     runBlocks (
         state, 2, [&] (auto& buffer)
-        { processor.processBlock (buffer, midi); },
+        {
+            if (change == MiradelChange::bypass)
+                processor.processBlockBypassed (buffer, midi);
+            else
+                processor.processBlock (buffer, midi); },
         change != MiradelChange::none ? std::function<void (int)> (changeSetting) : std::function<void (int)>());
 }
 
@@ -312,9 +329,10 @@ void memory (benchmark::State& state, int workBufferBytes)
 }
 
 //==============================================================================
-std::string tarnvelName (CascadeInstructionSet instructionSet, int numChannels, int type, int slope)
+std::string tarnvelName (CascadeInstructionSet instructionSet, int numChannels, int type, int slope, bool bypassed = false)
 {
-    return std::string ("Tarnvel/") + layoutName (numChannels) + "/" + characterName (type) + "/slope:" + std::to_string (slope) + "/" + veskon::nameOf (instructionSet);
+    return std::string ("Tarnvel/") + layoutName (numChannels) + "/" + characterName (type) + "/slope:" + std::to_string (slope) + "/" + veskon::nameOf (instructionSet)
+           + (bypassed ? "/bypassed" : "");
 }
 
 const char* changeName (MiradelChange change)
@@ -324,6 +342,7 @@ const char* changeName (MiradelChange change)
         case MiradelChange::cutoff: return "/gliding";
         case MiradelChange::type: return "/type-changing";
         case MiradelChange::slope: return "/slope-changing";
+        case MiradelChange::bypass: return "/bypassed";
         default: return "/steady";
     }
 }
@@ -345,6 +364,7 @@ std::vector<std::tuple<int, int, MiradelChange>> miradelFigures()
                 figures.emplace_back (order, type, change);
         figures.emplace_back (order, 0, MiradelChange::type);
         figures.emplace_back (order, 0, MiradelChange::slope);
+        figures.emplace_back (order, 0, MiradelChange::bypass);
     }
     return figures;
 }
@@ -376,7 +396,11 @@ void registerBenchmarks()
         for (int numChannels : { 2, 1 })
             for (int type : { 0, 1 })
                 for (int slope = 1; slope <= 4; ++slope)
-                    benchmark::RegisterBenchmark (tarnvelName (instructionSet, numChannels, type, slope).c_str(), tarnvel, instructionSet, numChannels, type, slope);
+                    benchmark::RegisterBenchmark (tarnvelName (instructionSet, numChannels, type, slope).c_str(), tarnvel, instructionSet, numChannels, type, slope, false);
+
+    // Bypassed, at rest: the widest path and the baseline, stereo 24 dB.
+    for (auto instructionSet : supportedInstructionSets())
+        benchmark::RegisterBenchmark (tarnvelName (instructionSet, 2, 0, 4, true).c_str(), tarnvel, instructionSet, 2, 0, 4, true);
 
     for (auto [order, type, change] : miradelFigures())
         benchmark::RegisterBenchmark (miradelName (order, type, change).c_str(), miradel, order, type, change);
@@ -454,7 +478,15 @@ public:
             if (! std::isnan (figure (bound)))
                 std::printf ("%-46s %9.2f %9.2f\n", bound, figure (bound), figure (bound) / figure (tarnvelLimit));
 
-        std::printf ("\n%-46s %9s\n", "Miradel changing", "x steady");
+        std::printf ("\n%-46s %9s %9s\n", "Tarnvel bypassed (sections running on)", "ns/frame", "x active");
+        for (auto instructionSet : supportedInstructionSets())
+        {
+            const double bypassed = figure (tarnvelName (instructionSet, 2, 0, 4, true));
+            if (! std::isnan (bypassed))
+                std::printf ("%-46s %9.2f %9.2f\n", tarnvelName (instructionSet, 2, 0, 4, true).c_str(), bypassed, bypassed / figure (tarnvelName (instructionSet, 2, 0, 4)));
+        }
+
+        std::printf ("\n%-46s %9s\n", "Miradel changing or bypassed", "x steady");
         for (auto [order, type, change] : miradelFigures())
         {
             const double ratio = figure (miradelName (order, type, change)) / figure (miradelName (order, type, MiradelChange::none));

@@ -130,13 +130,17 @@ void MiradelAudioProcessor::processMidSide (float* left, float* right, int numSa
     for (int i = 0; i < numSamples; ++i)
     {
         // Read per sample so side solo follows automation inside the block.
-        muteMidFade.setTarget (isMuteMidOn());
+        const bool muteMid = isMuteMidOn();
         const float sum = (left[i] + right[i]) * 0.5f;
 
-        if (muteMidFade.isMoving())
-            mid[i] = (float) ((1.0 - muteMidFade.next()) * (double) sum);
-        else
-            mid[i] = muteMidFade.restsOnIncoming() ? 0.0f : sum;
+        if (muteMid == muteMidFade.isHeadingForIncoming() && ! muteMidFade.isMoving())
+        {
+            mid[i] = muteMid ? 0.0f : sum;
+            continue;
+        }
+
+        muteMidFade.setTarget (muteMid);
+        mid[i] = (float) ((1.0 - muteMidFade.next()) * (double) sum);
     }
 
     filterSide (side, numSamples, butterworth);

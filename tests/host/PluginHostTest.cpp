@@ -554,34 +554,49 @@ TEST_P (PluginHost, Vst3HostBypassComesBackWithTheState)
     }
 }
 
-TEST_P (PluginHost, HostBypassPassesAudioUntouched)
+TEST_P (PluginHost, HostBypassFadesToTheInputAndBackAsTheProcessorDoes)
 {
+    // The host's bypass (VST3's Master Bypass, LV2's enabled port) reaches the
+    // product's fade: the hosted bundle sounds as the processor does when its
+    // bypassed block step runs, through the fade in, the rest and the fade
+    // back, and at rest passes the input bit for bit.
     const auto& bundle = GetParam();
+    const auto reference = bundle.createReference();
     prepareAndStart (*instance, 2);
+    prepareAndStart (*reference, 2);
 
-    // 1 kHz cutoff, so that running the filter would change the noise.
+    // 1 kHz cutoff, so that running the filter changes the noise.
     productParameter (2).setValue (1.0f);
-    instance->getBypassParameter()->setValue (1.0f);
+    reference->getParameters()[2]->setValueNotifyingHost (1.0f);
 
-    for (int block = 0; block < 4; ++block)
+    for (int block = 0; block < 12; ++block)
     {
-        const auto input = makeNoiseBuffer (2, blockSize, 200 + (juce::uint32) block);
-        auto output = input;
-        juce::MidiBuffer midi;
-        instance->processBlock (output, midi);
+        SCOPED_TRACE (block);
+        const bool bypassed = block >= 2 && block < 8;
+        instance->getBypassParameter()->setValue (bypassed ? 1.0f : 0.0f);
 
-        ASSERT_EQ (readChannel (output, 0), readChannel (input, 0)) << "block " << block;
-        ASSERT_EQ (readChannel (output, 1), readChannel (input, 1)) << "block " << block;
+        const auto input = makeNoiseBuffer (2, blockSize, 200 + (juce::uint32) block);
+        auto hosted = input;
+        auto expected = input;
+        juce::MidiBuffer midi;
+        instance->processBlock (hosted, midi);
+        if (bypassed)
+            reference->processBlockBypassed (expected, midi);
+        else
+            reference->processBlock (expected, midi);
+
+        for (int channel = 0; channel < 2; ++channel)
+        {
+            ASSERT_EQ (readChannel (hosted, channel), readChannel (expected, channel)) << "channel " << channel;
+            // A fade takes 10 ms, 480 samples: less than a block.
+            if (block >= 3 && block < 8)
+                ASSERT_EQ (readChannel (hosted, channel), readChannel (input, channel)) << "channel " << channel;
+            else
+                ASSERT_NE (readChannel (hosted, channel), readChannel (input, channel)) << "channel " << channel;
+        }
     }
 
     EXPECT_EQ (productParameter (0).getValue(), 0.0f) << bundle.parameterNames[0] << " is not the host's bypass";
-
-    instance->getBypassParameter()->setValue (0.0f);
-    const auto input = makeNoiseBuffer (2, blockSize, 300);
-    auto output = input;
-    juce::MidiBuffer midi;
-    instance->processBlock (output, midi);
-    EXPECT_NE (readChannel (output, 0), readChannel (input, 0)) << "the filter runs again once the host bypass is off";
 }
 
 //==============================================================================
