@@ -198,12 +198,18 @@ std::unique_ptr<veskon::VK_AudioProcessor> createProcessor (const juce::String& 
 }
 
 /** A processor set up the way a host does it, then run on a second of
-    silence, as a host's engine runs before the user starts playback. */
+    silence, as a host's engine runs before the user starts playback; nullptr
+    if it refuses the case's channels. */
 std::unique_ptr<veskon::VK_AudioProcessor> createHostPrepared (const InProcessCase& c, double sampleRate)
 {
     auto processor = createProcessor (c.product);
     const auto layout = c.numChannels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
-    EXPECT_TRUE (processor->setBusesLayout ({ { layout }, { layout } }));
+
+    if (! processor->setBusesLayout ({ { layout }, { layout } }))
+    {
+        ADD_FAILURE() << c.product << " refuses " << c.numChannels << " channels";
+        return nullptr;
+    }
     const auto& parameters = processor->getVeskonParameters();
 
     if (c.order == HostOrder::restoreBeforePrepare)
@@ -261,6 +267,7 @@ TEST_P (RenderMatchesProcessor, FromTheFirstSample)
 
     // The same signal, with silence after it to the rendered length, block by block.
     const auto processor = createHostPrepared (c, sampleRate);
+    ASSERT_NE (processor, nullptr);
     juce::AudioBuffer<float> expected (c.numChannels, length);
     expected.clear();
     for (int channel = 0; channel < c.numChannels; ++channel)
