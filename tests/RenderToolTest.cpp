@@ -1,15 +1,19 @@
 #include "HostileDocuments.h"
+#include "InterruptCleanup.h"
 #include "MiradelAudioProcessor.h"
+#include "OfflineRender.h"
 #include "TarnvelAudioProcessor.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include <atomic>
 #include <cmath>
 #include <csignal>
+#include <cstdio>
+#include <iostream>
 #include <map>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -194,12 +198,18 @@ std::unique_ptr<veskon::VK_AudioProcessor> createProcessor (const juce::String& 
 }
 
 /** A processor set up the way a host does it, then run on a second of
-    silence, as a host's engine runs before the user starts playback. */
+    silence, as a host's engine runs before the user starts playback; nullptr
+    if it refuses the case's channels. */
 std::unique_ptr<veskon::VK_AudioProcessor> createHostPrepared (const InProcessCase& c, double sampleRate)
 {
     auto processor = createProcessor (c.product);
     const auto layout = c.numChannels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
-    EXPECT_TRUE (processor->setBusesLayout ({ { layout }, { layout } }));
+
+    if (! processor->setBusesLayout ({ { layout }, { layout } }))
+    {
+        ADD_FAILURE() << c.product << " refuses " << c.numChannels << " channels";
+        return nullptr;
+    }
     const auto& parameters = processor->getVeskonParameters();
 
     if (c.order == HostOrder::restoreBeforePrepare)
@@ -257,6 +267,7 @@ TEST_P (RenderMatchesProcessor, FromTheFirstSample)
 
     // The same signal, with silence after it to the rendered length, block by block.
     const auto processor = createHostPrepared (c, sampleRate);
+    ASSERT_NE (processor, nullptr);
     juce::AudioBuffer<float> expected (c.numChannels, length);
     expected.clear();
     for (int channel = 0; channel < c.numChannels; ++channel)
@@ -553,46 +564,46 @@ INSTANTIATE_TEST_SUITE_P (
 //==============================================================================
 namespace
 {
+/** Miradel, interrupting its own process the moment it processes a block
+    while the render's temporary file already holds audio: the signal then
+    lands inside the render, before its end, on any machine at any speed. */
+class InterruptingMiradel : public MiradelAudioProcessor
+{
+public:
+    InterruptingMiradel (const juce::File& folderToWatch, int signalToSend)
+        : folder (folderToWatch),
+          signalNumber (signalToSend)
+    {
+    }
+
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override
+    {
+        MiradelAudioProcessor::processBlock (buffer, midi);
+
+        for (const auto& file : folder.findChildFiles (juce::File::findFiles, false, ".existing_temp*"))
+            if (file.getSize() > 0)
+                ::kill (::getpid(), signalNumber);
+    }
+
+    using MiradelAudioProcessor::processBlock;
+
+private:
+    const juce::File folder;
+    const int signalNumber;
+};
+
 class InterruptedRender : public RenderToolTest, public ::testing::WithParamInterface<int>
 {
 };
-
-/** Starts the tool with default signal handling, as from a shell. */
-pid_t startTool (const juce::StringArray& arguments)
-{
-    std::vector<std::string> strings { toolPath.toStdString() };
-    for (const auto& argument : arguments)
-        strings.push_back (argument.toStdString());
-
-    std::vector<char*> argv;
-    for (auto& text : strings)
-        argv.push_back (text.data());
-    argv.push_back (nullptr);
-
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init (&attributes);
-    sigset_t none, handled;
-    sigemptyset (&none);
-    sigemptyset (&handled);
-    for (const int signalNumber : { SIGINT, SIGTERM, SIGHUP })
-        sigaddset (&handled, signalNumber);
-    posix_spawnattr_setsigmask (&attributes, &none);
-    posix_spawnattr_setsigdefault (&attributes, &handled);
-    posix_spawnattr_setflags (&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-
-    pid_t pid = -1;
-    const int result = posix_spawn (&pid, argv[0], nullptr, &attributes, argv.data(), environ);
-    posix_spawnattr_destroy (&attributes);
-    return result == 0 ? pid : -1;
-}
 } // namespace
 
 TEST_P (InterruptedRender, RemovesItsTemporaryFileAndEndsByTheSignal)
 {
     const int signalNumber = GetParam();
 
-    // Ten minutes of stereo silence, stored sparsely: quick to make, long to render.
-    constexpr juce::uint32 dataBytes = 48000u * 600u * 4u;
+    // Ten seconds of stereo silence, stored sparsely: several of the render's chunks,
+    // so the temporary file holds the first while the input is still being read.
+    constexpr juce::uint32 dataBytes = 48000u * 10u * 4u;
     const auto header = makeWavBytes (1, 2, 16, {}, dataBytes);
     const auto input = folder.getChildFile ("long.wav");
     ASSERT_TRUE (input.replaceWithData (header.getData(), header.getSize()));
@@ -600,27 +611,38 @@ TEST_P (InterruptedRender, RemovesItsTemporaryFileAndEndsByTheSignal)
     writeWav (folder.getChildFile ("existing.wav"), makeSignal (2, 500, 13), 44100.0, 16);
     const auto before = listing();
 
-    const auto pid = startTool ({ "render", "miradel", input.getFullPathName(), "-o", path ("existing.wav"), "--force", "--quiet" });
-    ASSERT_GT (pid, 0);
+    // The tool's render and its handlers in a child process, which the signal ends.
+    std::fflush (nullptr);
+    const auto pid = ::fork();
+    ASSERT_GE (pid, 0);
 
-    // Waits until the temporary output has grown, so that the signal lands inside the render.
-    const auto temporaryFileGrew = [this]
+    if (pid == 0)
     {
-        for (const auto& file : folder.findChildFiles (juce::File::findFiles, false, ".existing_temp*"))
-            if (file.getSize() > 1000000)
-                return true;
-        return false;
-    };
+        // As from a shell: the signals' default actions, none of them blocked.
+        sigset_t handled;
+        sigemptyset (&handled);
 
-    for (int wait = 0; wait < 600 && ! temporaryFileGrew(); ++wait)
-        juce::Thread::sleep (50);
+        for (const int handledSignal : { SIGINT, SIGTERM, SIGHUP })
+        {
+            std::signal (handledSignal, SIG_DFL);
+            sigaddset (&handled, handledSignal);
+        }
 
-    EXPECT_TRUE (temporaryFileGrew()) << "the render was under way";
-    ASSERT_EQ (::kill (pid, signalNumber), 0);
+        ::sigprocmask (SIG_UNBLOCK, &handled, nullptr);
+        veskon::render::InterruptCleanup::install();
+
+        InterruptingMiradel processor (folder, signalNumber);
+        veskon::render::RenderSettings settings;
+        settings.product = veskon::render::Product::miradel;
+        std::atomic<juce::int64> samplesDone { 0 };
+        const auto problem = veskon::render::renderFile (processor, settings, input, folder.getChildFile ("existing.wav"), 512, samplesDone);
+        std::cerr << "the render ended by itself: " << (problem ? problem.message : "no problem") << std::endl;
+        std::_Exit (3);
+    }
 
     int status = 0;
     ASSERT_EQ (::waitpid (pid, &status, 0), pid);
-    ASSERT_TRUE (WIFSIGNALED (status)) << "status " << status;
+    ASSERT_TRUE (WIFSIGNALED (status)) << "the child exited with code " << WEXITSTATUS (status) << " instead";
     EXPECT_EQ (WTERMSIG (status), signalNumber) << "a shell reports " << 128 + signalNumber;
 
     EXPECT_EQ (listing(), before) << "the temporary file is gone and the target untouched";

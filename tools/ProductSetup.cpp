@@ -161,9 +161,6 @@ Problem prepareProcessor (VK_AudioProcessor& processor,
     for (const auto& value : settings.values)
         parameters[value.index]->setValueNotifyingHost (value.value);
 
-    if (const auto state = processor.createStateXml())
-        processor.applyStateXml (*state);
-
     processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
     processor.prepareToPlay (sampleRate, blockSize);
 

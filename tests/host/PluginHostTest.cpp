@@ -218,11 +218,11 @@ protected:
         return loaded;
     }
 
-    /** The hosted parameter behind each product parameter, found by its identifier. */
-    static std::vector<juce::AudioProcessorParameter*> findProductParameters (juce::AudioPluginInstance& plugin,
-                                                                              const BundleCase& bundle)
+    /** The hosted parameter behind each product parameter, found by its
+        identifier, into `found`; the test stops here if one is missing. */
+    static void findProductParameters (juce::AudioPluginInstance& plugin, const BundleCase& bundle, std::vector<juce::AudioProcessorParameter*>& found)
     {
-        std::vector<juce::AudioProcessorParameter*> found;
+        found.clear();
 
         for (const auto& identifier : bundle.parameterIdentifiers)
         {
@@ -232,19 +232,16 @@ protected:
                 if (hasIdentifier (*parameter, identifier))
                     match = parameter;
 
-            EXPECT_NE (match, nullptr) << "no parameter " << identifier;
+            ASSERT_NE (match, nullptr) << "no parameter " << identifier;
             found.push_back (match);
         }
-
-        return found;
     }
 
     void SetUp() override
     {
         instance = loadBundle (GetParam());
         ASSERT_NE (instance, nullptr);
-        productParameters = findProductParameters (*instance, GetParam());
-        ASSERT_EQ (std::count (productParameters.begin(), productParameters.end(), nullptr), 0);
+        ASSERT_NO_FATAL_FAILURE (findProductParameters (*instance, GetParam(), productParameters));
     }
 
     void TearDown() override { instance.reset(); }
@@ -395,7 +392,9 @@ TEST_P (PluginHost, HostSeesTheParametersAndTheWrapperBypass)
     if (bundle.isVst3())
     {
         EXPECT_EQ (parameters.indexOf (bypass), 4);
-        EXPECT_EQ (dynamic_cast<juce::AudioPluginInstance::HostedParameter*> (bypass)->getParameterID(), "4");
+        const auto* hostedBypass = dynamic_cast<juce::AudioPluginInstance::HostedParameter*> (bypass);
+        ASSERT_NE (hostedBypass, nullptr);
+        EXPECT_EQ (hostedBypass->getParameterID(), "4");
         EXPECT_EQ (bypass->getName (64), "Master Bypass");
     }
 
@@ -452,7 +451,7 @@ TEST_P (PluginHost, AudioMatchesTheProcessorSampleForSample)
         SCOPED_TRACE (layoutSet.getDescription());
         instance = loadBundle (bundle);
         ASSERT_NE (instance, nullptr);
-        productParameters = findProductParameters (*instance, bundle);
+        ASSERT_NO_FATAL_FAILURE (findProductParameters (*instance, bundle, productParameters));
         const auto reference = bundle.createReference();
         const auto layout = makeLayout (layoutSet, layoutSet);
         const int numChannels = layoutSet.size();
@@ -510,7 +509,8 @@ TEST_P (PluginHost, StateSavedByTheHostRestoresIntoANewInstance)
 
     auto restored = loadBundle (bundle);
     ASSERT_NE (restored, nullptr);
-    const auto restoredParameters = findProductParameters (*restored, bundle);
+    std::vector<juce::AudioProcessorParameter*> restoredParameters;
+    ASSERT_NO_FATAL_FAILURE (findProductParameters (*restored, bundle, restoredParameters));
     prepareAndStart (*restored, 2);
 
     for (int index = 0; index < (int) values.size(); ++index)
@@ -714,7 +714,8 @@ TEST_P (HostCallOrders, KeepWhatTheHostSetOrRestoredThroughReopening)
     {
         auto saved = loadBundle (bundle);
         ASSERT_NE (saved, nullptr);
-        const auto savedParameters = findProductParameters (*saved, bundle);
+        std::vector<juce::AudioProcessorParameter*> savedParameters;
+        ASSERT_NO_FATAL_FAILURE (findProductParameters (*saved, bundle, savedParameters));
         prepareAndStart (*saved, 2);
 
         for (int index = 0; index < (int) values.size(); ++index)
@@ -738,7 +739,8 @@ TEST_P (HostCallOrders, KeepWhatTheHostSetOrRestoredThroughReopening)
         auto hosted = loadBundle (bundle);
         ASSERT_NE (hosted, nullptr);
         const auto reference = bundle.createReference();
-        Pair pair { *hosted, findProductParameters (*hosted, bundle), *reference };
+        Pair pair { *hosted, {}, *reference };
+        ASSERT_NO_FATAL_FAILURE (findProductParameters (*hosted, bundle, pair.hostedParameters));
 
         for (const auto call : order.calls)
         {
@@ -754,7 +756,8 @@ TEST_P (HostCallOrders, KeepWhatTheHostSetOrRestoredThroughReopening)
         auto reopened = loadBundle (bundle);
         ASSERT_NE (reopened, nullptr);
         const auto reopenedReference = bundle.createReference();
-        Pair reopenedPair { *reopened, findProductParameters (*reopened, bundle), *reopenedReference };
+        Pair reopenedPair { *reopened, {}, *reopenedReference };
+        ASSERT_NO_FATAL_FAILURE (findProductParameters (*reopened, bundle, reopenedPair.hostedParameters));
 
         for (const auto call : { HostCall::prepare, HostCall::restore, HostCall::runBlocks })
         {

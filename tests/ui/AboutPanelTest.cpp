@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <map>
 #include <vector>
 
@@ -196,38 +197,76 @@ juce::ScrollBar* verticalScrollBarOf (juce::TextEditor& box)
     return nullptr;
 }
 
+/** Where the panel's own painting differs from its grey ground, inside its
+    1-pixel edge: the logo as drawn, in the panel. */
+juce::Rectangle<int> drawnLogoBounds (veskon::VK_AboutGUI& panel)
+{
+    juce::Image image (juce::Image::ARGB, panel.getWidth(), panel.getHeight(), true);
+    {
+        juce::Graphics g (image);
+        panel.paint (g);
+    }
+
+    const juce::Colour ground (0xFF393A3C);
+    juce::Rectangle<int> drawn;
+
+    for (int y = 1; y < image.getHeight() - 1; ++y)
+        for (int x = 1; x < image.getWidth() - 1; ++x)
+        {
+            const auto pixel = image.getPixelAt (x, y);
+
+            if (std::abs (pixel.getRed() - ground.getRed()) + std::abs (pixel.getGreen() - ground.getGreen()) + std::abs (pixel.getBlue() - ground.getBlue()) > 12)
+                drawn = drawn.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1) : drawn.getUnion ({ x, y, 1, 1 });
+        }
+
+    return drawn;
+}
+
+/** An editor size and what the panel shows in it, worked out by hand: the
+    panel is 180 wide, or the editor's width where that is less; the close
+    button a 24-pixel square 2 pixels in from the top right; the logo 4 pixels
+    below it, at its own 165 x 32 where that leaves 7 pixels either side, else
+    7 pixels in from both sides and scaled in proportion. The logo's ink covers
+    its image from (2, 2) to (150, 29), so that is what shows of it. */
+struct PanelAtSize
+{
+    int editorWidth, editorHeight;
+    juce::Rectangle<int> closeButton, drawnLogo;
+};
+
 TEST_P (AboutPanelAtEverySize, LogoInProportionWithinMarginsCloseButtonClearAndTextWithoutScrolling)
 {
     const auto& product = GetParam();
+    const PanelAtSize sizes[] {
+        // 119 / 165 of the ink, from (7, 30): x 8.4 to 115.9, y 31.4 to 51.6.
+        { 133, 346, { 107, 2, 24, 24 }, { 8, 31, 108, 21 } },
+        { 200, 520, { 154, 2, 24, 24 }, { 10, 32, 149, 28 } },
+        { 300, 780, { 154, 2, 24, 24 }, { 10, 32, 149, 28 } },
+    };
 
-    // No structured binding: a lambda may not capture one before C++20.
-    for (const auto& size : { std::pair { 133, 346 }, { 200, 520 }, { 300, 780 } })
+    for (const auto& size : sizes)
     {
-        const int width = size.first;
-        product.withEditor (width, size.second, [&] (juce::AudioProcessorEditor& editor, veskon::VK_NewAboutComponent& layer)
+        product.withEditor (size.editorWidth, size.editorHeight, [&] (juce::AudioProcessorEditor& editor, veskon::VK_NewAboutComponent& layer)
                             {
-            SCOPED_TRACE (product.name + (" at " + std::to_string (width)));
+            SCOPED_TRACE (product.name + (" at " + std::to_string (size.editorWidth)));
             editor.setVisible (true);
             layer.setVisible (true);
             auto& panel = layer.panel;
             const auto panelArea = panel.getLocalBounds();
-            const auto logo = panel.getLogoBounds();
             const auto closeButton = panel.closeButton.getBounds();
-            const auto image = panel.logoImage.getBounds();
+            const auto logo = drawnLogoBounds (panel);
 
-            // The logo keeps its proportions (to the rounding of a pixel) and a margin on both sides.
-            ASSERT_FALSE (logo.isEmpty());
-            EXPECT_NEAR ((double) logo.getHeight() / logo.getWidth(), (double) image.getHeight() / image.getWidth(),
-                         1.0 / logo.getWidth());
-            EXPECT_LE (logo.getWidth(), image.getWidth());
-            EXPECT_GE (logo.getX(), veskon::VK_AboutGUI::logoMargin);
-            EXPECT_GE (panelArea.getRight() - logo.getRight(), veskon::VK_AboutGUI::logoMargin);
+            // The whole logo shows, in proportion, at its place (resampling may blur an edge by a pixel).
+            EXPECT_NEAR (logo.getX(), size.drawnLogo.getX(), 1) << logo.toString();
+            EXPECT_NEAR (logo.getY(), size.drawnLogo.getY(), 1) << logo.toString();
+            EXPECT_NEAR (logo.getRight(), size.drawnLogo.getRight(), 1) << logo.toString();
+            EXPECT_NEAR (logo.getBottom(), size.drawnLogo.getBottom(), 1) << logo.toString();
+            EXPECT_GE (logo.getX(), 7);
+            EXPECT_GE (panelArea.getRight() - logo.getRight(), 7);
 
-            // The close button is a 24-pixel square, inside the panel, clear of the
+            // The close button is a 24-pixel square in the corner, clear of the
             // logo and of every label, and a click in it reaches it.
-            EXPECT_GE (closeButton.getWidth(), 24);
-            EXPECT_GE (closeButton.getHeight(), 24);
-            EXPECT_TRUE (panelArea.contains (closeButton)) << closeButton.toString();
+            EXPECT_EQ (closeButton, size.closeButton);
             EXPECT_FALSE (closeButton.intersects (logo)) << closeButton.toString() << " / " << logo.toString();
             for (const juce::Component* text : { (juce::Component*) &panel.productLabel, (juce::Component*) &panel.versionLabel,
                                                  (juce::Component*) &panel.contentBox, (juce::Component*) &panel.footerLabel })
@@ -239,14 +278,15 @@ TEST_P (AboutPanelAtEverySize, LogoInProportionWithinMarginsCloseButtonClearAndT
             const auto buttonInEditor = editor.getLocalArea (&panel, closeButton);
             EXPECT_EQ (editor.getComponentAt (buttonInEditor.getCentre()), &panel.closeButton);
 
-            // The three paragraphs fit: no scroll bar, and no line reaches past the box.
+            // The three paragraphs fit: no scroll bar, and no line reaches past the box,
+            // in type no smaller than 9 pixels.
             auto& box = panel.contentBox;
             EXPECT_LE (box.getTextHeight(), box.getHeight());
             EXPECT_LE (box.getTextWidth(), box.getWidth());
             auto* scrollBar = verticalScrollBarOf (box);
             ASSERT_NE (scrollBar, nullptr);
             EXPECT_FALSE (scrollBar->isVisible());
-            EXPECT_GE (box.getFont().getHeight(), veskon::VK_AboutGUI::minimumContentFontHeight); });
+            EXPECT_GE (box.getFont().getHeight(), 9.0f); });
     }
 }
 

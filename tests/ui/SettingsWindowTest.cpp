@@ -132,23 +132,22 @@ protected:
     veskon::PluginSettings& store() { return processor->settings; }
     veskon::VK_SettingsWindow& window() { return editor->window; }
 
-    /** The content, which exists once the window has been opened. */
-    veskon::SettingsGUI& panel()
+    /** Opens the window; the test stops here unless the window and its content exist. */
+    void openWindow()
     {
-        EXPECT_NE (editor->window.panel, nullptr) << "the window was never opened";
-        return *editor->window.panel;
+        window().open();
+        ASSERT_NE (editor->window.documentWindow, nullptr) << "the window did not open";
+        ASSERT_NE (editor->window.panel, nullptr) << "the window has no content";
     }
 
-    veskon::VK_SettingsDocumentWindow& documentWindow()
-    {
-        EXPECT_NE (editor->window.documentWindow, nullptr) << "the window was never opened";
-        return *editor->window.documentWindow;
-    }
+    /** The content and the desktop window, once openWindow has found them. */
+    veskon::SettingsGUI& panel() { return *editor->window.panel; }
+    veskon::VK_SettingsDocumentWindow& documentWindow() { return *editor->window.documentWindow; }
 
     /** Opens the window, asks the presets row for a folder and answers it. */
     void choosePresetsFolder (const juce::File& folder)
     {
-        window().open();
+        ASSERT_NO_FATAL_FAILURE (openWindow());
         click (panel().presetsRow.browseButton);
         chooserLog.answer (folder);
     }
@@ -168,20 +167,20 @@ TEST_P (SettingsWindowTest, NothingReachesTheDesktopUntilOpened)
     EXPECT_EQ (window().panel, nullptr);
     EXPECT_FALSE (window().isOnDesktop());
 
-    window().open();
+    ASSERT_NO_FATAL_FAILURE (openWindow());
     EXPECT_EQ (desktopWindowsNamed ("Settings"), 1);
     EXPECT_EQ (juce::ComponentPeer::getNumPeers(), peersBefore + 1);
 
     // Opening again shows the same window.
     documentWindow().closeButtonPressed();
-    window().open();
+    ASSERT_NO_FATAL_FAILURE (openWindow());
     EXPECT_EQ (desktopWindowsNamed ("Settings"), 1);
     EXPECT_EQ (juce::ComponentPeer::getNumPeers(), peersBefore + 1);
 }
 
 TEST_P (SettingsWindowTest, DesktopWindowIsNamedGreyAndClosableOnly)
 {
-    window().open();
+    ASSERT_NO_FATAL_FAILURE (openWindow());
     auto& desktopWindow = documentWindow();
 
     EXPECT_EQ (desktopWindow.getName(), "Settings");
@@ -202,7 +201,7 @@ TEST_P (SettingsWindowTest, DesktopWindowIsNamedGreyAndClosableOnly)
 
 TEST_P (SettingsWindowTest, FixedTextsAndLayout)
 {
-    window().open();
+    ASSERT_NO_FATAL_FAILURE (openWindow());
     auto& gui = panel();
     EXPECT_EQ (gui.getBounds(), juce::Rectangle<int> (0, 0, 400, 300));
 
@@ -252,7 +251,7 @@ TEST_P (SettingsWindowTest, RowsAndCheckBoxesComeFromTheStoreWhenFirstOpened)
 {
     // A change to the store before the window is first opened shows in it...
     store().irFilesPath = "/before opening/";
-    window().open();
+    ASSERT_NO_FATAL_FAILURE (openWindow());
     auto& gui = panel();
     const struct
     {
@@ -271,7 +270,7 @@ TEST_P (SettingsWindowTest, RowsAndCheckBoxesComeFromTheStoreWhenFirstOpened)
     documentWindow().closeButtonPressed();
     store().presetsPath = "/changed/";
     store().newsfeedDisabled = true;
-    window().open();
+    ASSERT_NO_FATAL_FAILURE (openWindow());
 
     for (const auto& row : rows)
     {
@@ -290,7 +289,7 @@ TEST_P (SettingsWindowTest, RowsAndCheckBoxesComeFromTheStoreWhenFirstOpened)
 
 TEST_P (SettingsWindowTest, OpensOnTopCentredOnTheEditorAtThePanelsSize)
 {
-    window().open();
+    ASSERT_NO_FATAL_FAILURE (openWindow());
     auto& desktopWindow = documentWindow();
 
     EXPECT_TRUE (desktopWindow.isVisible());
@@ -303,7 +302,7 @@ TEST_P (SettingsWindowTest, OpensOnTopCentredOnTheEditorAtThePanelsSize)
     // Opened again after the editor moved, it centres on the editor again.
     desktopWindow.closeButtonPressed();
     editor->editor.setTopLeftPosition (170, 70);
-    window().open();
+    ASSERT_NO_FATAL_FAILURE (openWindow());
     EXPECT_TRUE (desktopWindow.isVisible());
     EXPECT_EQ (desktopWindow.getScreenBounds().getCentre(), editor->editor.getScreenBounds().getCentre());
 }
@@ -313,7 +312,7 @@ TEST_P (SettingsWindowTest, CancelKeepsTheEditForTheNextOpenAndLeavesTheFile)
     const auto fileBefore = settingsFile().loadFileAsString();
     const auto newFolder = root.getChildFile ("Picked Presets");
 
-    choosePresetsFolder (newFolder);
+    ASSERT_NO_FATAL_FAILURE (choosePresetsFolder (newFolder));
     EXPECT_EQ (chooserLog.titles, juce::StringArray ("Select new path..."));
     EXPECT_EQ (panel().presetsRow.pathField.getText(), newFolder.getFullPathName() + "/");
     click (panel().newsfeedToggle);
@@ -326,23 +325,23 @@ TEST_P (SettingsWindowTest, CancelKeepsTheEditForTheNextOpenAndLeavesTheFile)
     EXPECT_FALSE (store().newsfeedDisabled);
     EXPECT_TRUE (alerts.empty());
 
-    window().open();
+    ASSERT_NO_FATAL_FAILURE (openWindow());
     EXPECT_EQ (panel().presetsRow.currentPath, newFolder.getFullPathName() + "/");
     EXPECT_EQ (panel().presetsRow.pathField.getText(), newFolder.getFullPathName() + "/");
     EXPECT_TRUE (panel().newsfeedToggle.getToggleState());
 
     // A new editor shows what is stored.
     editor = std::make_unique<EditorWithSettingsWindow> (store(), product(), chooserLog, alerts);
-    window().open();
+    ASSERT_NO_FATAL_FAILURE (openWindow());
     EXPECT_EQ (panel().presetsRow.currentPath, rootPath() + "/Veskon/Presets/" + product() + "/");
     EXPECT_FALSE (panel().newsfeedToggle.getToggleState());
 }
 
 TEST_P (SettingsWindowTest, CancelledChoiceLeavesTheRow)
 {
-    window().open();
+    ASSERT_NO_FATAL_FAILURE (openWindow());
     const auto before = panel().presetsRow.currentPath;
-    choosePresetsFolder (juce::File());
+    ASSERT_NO_FATAL_FAILURE (choosePresetsFolder (juce::File()));
     EXPECT_EQ (panel().presetsRow.currentPath, before);
     EXPECT_EQ (panel().presetsRow.pathField.getText(), before);
 }
@@ -351,7 +350,7 @@ TEST_P (SettingsWindowTest, SaveWritesTheChosenFolderAndKeepsEverythingElse)
 {
     const auto presetsFolderBefore = store().presetsFolder;
     const auto newFolder = root.getChildFile ("Picked Presets");
-    choosePresetsFolder (newFolder);
+    ASSERT_NO_FATAL_FAILURE (choosePresetsFolder (newFolder));
     click (panel().newsfeedToggle);
     click (panel().saveButton);
 
@@ -389,7 +388,7 @@ TEST_P (SettingsWindowTest, SaveWritesTheChosenFolderAndKeepsEverythingElse)
 
 TEST_P (SettingsWindowTest, SaveWithoutChangesRewritesTheSameValues)
 {
-    window().open();
+    ASSERT_NO_FATAL_FAILURE (openWindow());
     click (panel().saveButton);
 
     const auto xml = readFile (settingsFile());
@@ -405,7 +404,7 @@ TEST_P (SettingsWindowTest, SaveWithoutChangesRewritesTheSameValues)
 TEST_P (SettingsWindowTest, SaveIntoAMissingFolderReportsFailure)
 {
     ASSERT_TRUE (settingsFolder().deleteRecursively());
-    window().open();
+    ASSERT_NO_FATAL_FAILURE (openWindow());
     click (panel().saveButton);
 
     EXPECT_FALSE (settingsFile().exists());
@@ -422,7 +421,7 @@ TEST_P (SettingsWindowTest, ChangedSettingsFolderComesBackInANewProcessor)
     ASSERT_TRUE (otherSettings.createDirectory());
 
     // The settings row is hidden from the user, but its browse button still works.
-    window().open();
+    ASSERT_NO_FATAL_FAILURE (openWindow());
     panel().settingsRow.browseButton.triggerClick();
     testing_support::pumpMessages (50);
     chooserLog.answer (otherSettings);
@@ -437,7 +436,7 @@ TEST_P (SettingsWindowTest, ChangedSettingsFolderComesBackInANewProcessor)
 
     // A second save from the new processor's window comes back too.
     editor = std::make_unique<EditorWithSettingsWindow> (next->settings, product(), chooserLog, alerts);
-    choosePresetsFolder (root.getChildFile ("Second Presets"));
+    ASSERT_NO_FATAL_FAILURE (choosePresetsFolder (root.getChildFile ("Second Presets")));
     click (panel().saveButton);
     const auto third = GetParam().create();
     EXPECT_EQ (third->settings.presetsPath, root.getChildFile ("Second Presets").getFullPathName() + "/");
@@ -445,18 +444,18 @@ TEST_P (SettingsWindowTest, ChangedSettingsFolderComesBackInANewProcessor)
 
 TEST_P (SettingsWindowTest, TitleBarCloseOnlyHidesTheWindow)
 {
-    window().open();
+    ASSERT_NO_FATAL_FAILURE (openWindow());
     documentWindow().closeButtonPressed();
 
     EXPECT_FALSE (documentWindow().isVisible());
     EXPECT_TRUE (documentWindow().isOnDesktop());
-    window().open();
+    ASSERT_NO_FATAL_FAILURE (openWindow());
     EXPECT_TRUE (documentWindow().isVisible());
 }
 
 TEST_P (SettingsWindowTest, ClosingTheEditorWhileShownRemovesTheWindow)
 {
-    window().open();
+    ASSERT_NO_FATAL_FAILURE (openWindow());
     ASSERT_EQ (desktopWindowsNamed ("Settings"), 1);
 
     editor.reset();
@@ -465,7 +464,7 @@ TEST_P (SettingsWindowTest, ClosingTheEditorWhileShownRemovesTheWindow)
 
 TEST_P (SettingsWindowTest, ClosingTheEditorWhileAFolderChoiceIsOpenEndsIt)
 {
-    window().open();
+    ASSERT_NO_FATAL_FAILURE (openWindow());
     click (panel().presetsRow.browseButton);
     ASSERT_EQ (chooserLog.started, 1);
     ASSERT_EQ (chooserLog.ended, 0);
@@ -478,7 +477,7 @@ TEST_P (SettingsWindowTest, ClosingTheEditorWhileAFolderChoiceIsOpenEndsIt)
 
 TEST_P (SettingsWindowTest, ANewChoiceEndsTheOneStillOpen)
 {
-    window().open();
+    ASSERT_NO_FATAL_FAILURE (openWindow());
     click (panel().presetsRow.browseButton);
     click (panel().presetsRow.browseButton);
     EXPECT_EQ (chooserLog.started, 2);
