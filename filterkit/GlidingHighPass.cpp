@@ -65,7 +65,7 @@ void GlidingHighPass::setSettings (const HighPassSettings& settings) noexcept
         {
             // The incoming order starts from silence, designed for where the glide stands.
             auto& incoming = cascades[orderFour ? 1 : 0];
-            // incoming.reset();
+            incoming.reset();
             incoming.setDesign (designAt (orderFour ? 1 : 0, rate.getCurrent(), cutoff.getCurrent()));
         }
 

@@ -165,7 +165,7 @@ protected:
     /** The prepare rules both products share: the first prepare resets the
         filters and hands them the values in force; a later prepare at a new rate
         resets them, keeps every value and re-announces it; the same rate changes
-        nothing. A reset puts every switch at rest where it stands. */
+        nothing. */
     void prepareFilterState (double sampleRate);
 
     /** Puts the filters at a new rate and hands them any pending settings. */

@@ -75,17 +75,10 @@ void MiradelAudioProcessor::restartFilters (double sampleRate)
     handSettingsToDesigns ({ sampleRate, 2, (double) frequencyTable[0] });
     handPendingSettingsToDesigns (sampleRate);
 
-    // A reset is no change to fade through: every switch rests where it stands.
-    typeFade.setTarget (filterType.load() != 0);
-    muteMidFade.setTarget (isMuteMidOn());
-    bypassFade.setTarget (isMasterBypassEngaged());
-
-    for (auto* fade : { &typeFade, &muteMidFade, &bypassFade })
-    {
-        if (fade != &typeFade)
-            fade->setLength (switchFadeSamples (sampleRate));
-        fade->jumpToTarget();
-    }
+    // The fades go on where they stand: a host may prepare before or after it
+    // restores a state, and either way the sound must be the same.
+    muteMidFade.setLength (switchFadeSamples (sampleRate));
+    bypassFade.setLength (switchFadeSamples (sampleRate));
 }
 
 void MiradelAudioProcessor::processBlockWithHostBypass (juce::AudioBuffer<float>& buffer, bool hostBypassed) noexcept

@@ -50,10 +50,9 @@ void TarnvelAudioProcessor::restartFilters (double sampleRate)
 
     updateFilters();
 
-    // A reset is no change to fade through: the switch rests where it stands.
+    // The fade goes on where it stands: a host may prepare before or after it
+    // restores a state, and either way the sound must be the same.
     bypassFade.setLength (switchFadeSamples (sampleRate));
-    bypassFade.setTarget (isBypassOn (isMasterBypassEngaged()));
-    bypassFade.jumpToTarget();
 }
 
 bool TarnvelAudioProcessor::isBypassOn (bool hostBypassed) const noexcept

@@ -424,8 +424,12 @@ TEST_P (AaxHostView, MasterBypassPassesAudioUntouchedAndLeavesTheProductSwitch)
     instance.setParameter (aax::masterBypassIdentifier, 1.0f);
     ASSERT_TRUE (instance.isMasterBypassed());
 
+    // The first block fades to the input over 10 ms; the next passes it untouched.
     const auto input = makeStereoNoise (512);
     auto buffer = input;
+    instance.process (buffer);
+    EXPECT_NE (readChannel (buffer, 0), readChannel (input, 0));
+    buffer = input;
     instance.process (buffer);
 
     EXPECT_EQ (readChannel (buffer, 0), readChannel (input, 0));

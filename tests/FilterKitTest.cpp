@@ -434,8 +434,8 @@ INSTANTIATE_TEST_SUITE_P (
                        // The order-2 cascade last ran a while ago: it comes back from silence.
                        GlideCase { "OrderBackAfterTheFadeEnded",
                                    false,
-                                   makeSettings (48000.0, 2, 47.0),
-                                   { { 0, makeSettings (48000.0, 4, 47.0) }, { 1500, makeSettings (48000.0, 2, 47.0) } } },
+                                   makeSettings (48000.0, 2, 150.0),
+                                   { { 0, makeSettings (48000.0, 4, 150.0) }, { 1100, makeSettings (48000.0, 2, 150.0) } } },
                        GlideCase { "SameSettingsAgainChangeNothing",
                                    false,
                                    makeSettings (48000.0, 4, 100.0),

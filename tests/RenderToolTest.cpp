@@ -576,16 +576,15 @@ public:
     {
     }
 
-    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override
+protected:
+    void processBlockWithHostBypass (juce::AudioBuffer<float>& buffer, bool hostBypassed) noexcept override
     {
-        MiradelAudioProcessor::processBlock (buffer, midi);
+        MiradelAudioProcessor::processBlockWithHostBypass (buffer, hostBypassed);
 
         for (const auto& file : folder.findChildFiles (juce::File::findFiles, false, ".existing_temp*"))
             if (file.getSize() > 0)
                 ::kill (::getpid(), signalNumber);
     }
-
-    using MiradelAudioProcessor::processBlock;
 
 private:
     const juce::File folder;
