@@ -216,49 +216,6 @@ TEST_F (MiradelProcessor, MuteMidIsReadForEverySampleAndFadesTheMidOut)
     EXPECT_NE (buffer.getSample (0, 100 + switchFadeAt48k - 2), 0.0f) << "not before the fade's end";
 }
 
-TEST_F (MiradelProcessor, SideIsHighPassedAtTheSelectedCutoffAndSlope)
-{
-    struct Case
-    {
-        float type, frequency, slope;
-        double cutoff, expectedDbAtCutoff;
-    };
-    // Butterworth is 3.01 dB down at its cutoff for any order. The Bessel poles
-    // are not rescaled, so at the cutoff the high-pass is theta(0) / |theta(-j)|:
-    // 3 / |2 - 3j| (order 2) and 105 / |61 - 95j| (order 4).
-    const Case cases[] = {
-        { 0.0f, 5.0f / 11.0f, 0.0f, 100.0, -3.0103 },
-        { 0.0f, 1.0f, 1.0f, 1000.0, -3.0103 },
-        { 1.0f, 1.0f, 0.0f, 1000.0, 20.0 * std::log10 (3.0 / std::abs (std::complex<double> (2.0, -3.0))) },
-        { 1.0f, 1.0f, 1.0f, 1000.0, 20.0 * std::log10 (105.0 / std::abs (std::complex<double> (1.0 - 45.0 + 105.0, 10.0 - 105.0))) },
-    };
-
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE (c.cutoff);
-        MiradelAudioProcessor miradel;
-        miradel.prepareToPlay (48000.0, 256);
-        setAndNotify (*miradel.typeParameter, c.type);
-        setAndNotify (*miradel.frequencyParameter, c.frequency);
-        setAndNotify (*miradel.slopeParameter, c.slope);
-
-        const auto sideOnly = [&miradel] (float* samples, int numSamples)
-        {
-            juce::AudioBuffer<float> buffer (2, numSamples);
-            for (int i = 0; i < numSamples; ++i)
-            {
-                buffer.setSample (0, i, samples[i]);
-                buffer.setSample (1, i, -samples[i]);
-            }
-            juce::MidiBuffer midi;
-            miradel.processBlock (buffer, midi);
-            std::copy (buffer.getReadPointer (0), buffer.getReadPointer (0) + numSamples, samples);
-        };
-
-        EXPECT_NEAR (testing_support::measureGainDb (sideOnly, 48000.0, c.cutoff), c.expectedDbAtCutoff, 0.02);
-    }
-}
-
 namespace
 {
 /** The gain of the side alone at `frequency`, as the processor plays it. */
@@ -288,6 +245,36 @@ double butterworthDb (int order, double sampleRate, double cutoff, double freque
     return 10.0 * std::log10 (1.0 / (1.0 + std::pow (ratio, 2.0 * order)));
 }
 } // namespace
+
+TEST_F (MiradelProcessor, SideIsHighPassedAtTheSelectedCutoffAndSlope)
+{
+    struct Case
+    {
+        float type, frequency, slope;
+        double cutoff, expectedDbAtCutoff;
+    };
+    // Butterworth is 3.01 dB down at its cutoff for any order. The Bessel poles
+    // are not rescaled, so at the cutoff the high-pass is theta(0) / |theta(-j)|:
+    // 3 / |2 - 3j| (order 2) and 105 / |61 - 95j| (order 4).
+    const Case cases[] = {
+        { 0.0f, 5.0f / 11.0f, 0.0f, 100.0, -3.0103 },
+        { 0.0f, 1.0f, 1.0f, 1000.0, -3.0103 },
+        { 1.0f, 1.0f, 0.0f, 1000.0, 20.0 * std::log10 (3.0 / std::abs (std::complex<double> (2.0, -3.0))) },
+        { 1.0f, 1.0f, 1.0f, 1000.0, 20.0 * std::log10 (105.0 / std::abs (std::complex<double> (1.0 - 45.0 + 105.0, 10.0 - 105.0))) },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.cutoff);
+        MiradelAudioProcessor miradel;
+        miradel.prepareToPlay (48000.0, 256);
+        setAndNotify (*miradel.typeParameter, c.type);
+        setAndNotify (*miradel.frequencyParameter, c.frequency);
+        setAndNotify (*miradel.slopeParameter, c.slope);
+
+        EXPECT_NEAR (sideGainDb (miradel, 48000.0, c.cutoff), c.expectedDbAtCutoff, 0.02);
+    }
+}
 
 TEST_F (MiradelProcessor, EachFrequencyStepGlidesBothDesignsToItsCutoff)
 {
