@@ -131,7 +131,7 @@ void miradel (benchmark::State& state, int order, int type, MiradelChange change
     {
         if (change == MiradelChange::cutoff)
             processor.frequencyParameter->setValue ((float) (5 + block % 2) / 11.0f);
-        else if (block % 2 == 0)
+        else if (change != MiradelChange::bypass && block % 2 == 0)
         {
             // Every other block, so that each 1024-sample crossfade ends as the next begins.
             auto* const parameter = change == MiradelChange::type ? processor.typeParameter : processor.slopeParameter;

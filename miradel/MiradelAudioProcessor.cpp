@@ -120,20 +120,40 @@ void MiradelAudioProcessor::processMidSide (float* left, float* right, int numSa
     juce::FloatVectorOperations::subtract (side, left, right, numSamples);
     juce::FloatVectorOperations::multiply (side, 0.5f, numSamples);
 
-    for (int i = 0; i < numSamples; ++i)
+    // Mute Mid is read per sample so that side solo follows automation inside
+    // the block. At rest the loop is as plain as it was before fades: until
+    // the switch moves, nothing but the switch is compared.
+    // The mid as it is heard with Mute Mid off, in vectors.
+    juce::FloatVectorOperations::add (mid, left, right, numSamples);
+    juce::FloatVectorOperations::multiply (mid, 0.5f, numSamples);
+
+    // Mute Mid is read once per sample, so that side solo follows automation
+    // inside the block. At rest, until it moves, a read and a compare are all
+    // a sample costs; from the sample where it moves on, the mid fades.
+    int sample = 0;
+
+    if (! muteMidFade.isMoving())
     {
-        // Read per sample so side solo follows automation inside the block.
-        const bool muteMid = isMuteMidOn();
-        const float sum = (left[i] + right[i]) * 0.5f;
+        const bool restingMuted = muteMidFade.isHeadingForIncoming();
 
-        if (muteMid == muteMidFade.isHeadingForIncoming() && ! muteMidFade.isMoving())
+        while (sample < numSamples && isMuteMidOn() == restingMuted)
+            ++sample;
+
+        if (restingMuted)
+            juce::FloatVectorOperations::clear (mid, sample);
+
+        if (sample < numSamples)
         {
-            mid[i] = muteMid ? 0.0f : sum;
-            continue;
+            muteMidFade.setTarget (! restingMuted);
+            mid[sample] = (float) ((1.0 - muteMidFade.next()) * (double) mid[sample]);
+            ++sample;
         }
+    }
 
-        muteMidFade.setTarget (muteMid);
-        mid[i] = (float) ((1.0 - muteMidFade.next()) * (double) sum);
+    for (; sample < numSamples; ++sample)
+    {
+        muteMidFade.setTarget (isMuteMidOn());
+        mid[sample] = (float) ((1.0 - muteMidFade.next()) * (double) mid[sample]);
     }
 
     filterSide (side, numSamples, butterworth);
