@@ -17,12 +17,12 @@ constexpr int workBufferSizeBeforePrepare = 512;
 MiradelAudioProcessor::MiradelAudioProcessor()
     : VK_AudioProcessor (miradelProduct, stereoBuses()),
       midBuffer (1, workBufferSizeBeforePrepare),
-      sideBuffer (1, workBufferSizeBeforePrepare)
+      sideBuffer (1, workBufferSizeBeforePrepare),
+      muteMidParameter (&addVeskonParameter ("SOLO", "Mute Mid", { 0.0f, 1.0f })),
+      typeParameter (&addVeskonParameter ("FTYPE", "Type", { 0.0f, 1.0f })),
+      frequencyParameter (&addVeskonParameter ("FFREQ", "Frequency", { 0.0f, (float) (numFrequencies - 1) })),
+      slopeParameter (&addVeskonParameter ("FSLOPE", "Slope", { 0.0f, 1.0f }))
 {
-    muteMidParameter = &addVeskonParameter ("SOLO", "Mute Mid", { 0.0f, 1.0f });
-    typeParameter = &addVeskonParameter ("FTYPE", "Type", { 0.0f, 1.0f });
-    frequencyParameter = &addVeskonParameter ("FFREQ", "Frequency", { 0.0f, (float) (numFrequencies - 1) });
-    slopeParameter = &addVeskonParameter ("FSLOPE", "Slope", { 0.0f, 1.0f });
     applyParameterDefaults();
 
     loadSettingsAndDefaultPreset();
@@ -122,7 +122,7 @@ void MiradelAudioProcessor::processMidSide (float* left, float* right, int numSa
     for (int i = 0; i < numSamples; ++i)
     {
         // Read per sample so side solo follows automation inside the block.
-        const bool muteMid = veskon::VK_NewFloatParameter::isSwitchOn (muteMidParameter->getValue());
+        const bool muteMid = veskon::VK_NewFloatParameter::isSwitchOn (muteMidSource->getValue());
         mid[i] = muteMid ? 0.0f : (left[i] + right[i]) * 0.5f;
     }
 

@@ -35,10 +35,11 @@ public:
     const ButterworthDesign& getButterworthDesign() const noexcept { return butterworthDesign; }
     const BesselDesign& getBesselDesign() const noexcept { return besselDesign; }
 
-    veskon::VK_NewFloatParameter* muteMidParameter = nullptr;
-    veskon::VK_NewFloatParameter* typeParameter = nullptr;
-    veskon::VK_NewFloatParameter* frequencyParameter = nullptr;
-    veskon::VK_NewFloatParameter* slopeParameter = nullptr;
+protected:
+    /** Where the block step reads Mute Mid, once per sample: the product's own
+        parameter, or a stand-in that moves within a block as sample-accurate
+        automation would, which a test cannot send otherwise. */
+    void readMuteMidFrom (const juce::AudioProcessorParameter& source) noexcept { muteMidSource = &source; }
 
 private:
     void restartFilters (double sampleRate) override;
@@ -54,6 +55,17 @@ private:
     /** Where the Type crossfade stands: 0 is the Butterworth design alone,
         transitionSamples the Bessel design alone. */
     int besselShare = 0;
+
+public:
+    // Declared after the filters, so that they are made first, and fixed for
+    // the processor's life.
+    veskon::VK_NewFloatParameter* const muteMidParameter;
+    veskon::VK_NewFloatParameter* const typeParameter;
+    veskon::VK_NewFloatParameter* const frequencyParameter;
+    veskon::VK_NewFloatParameter* const slopeParameter;
+
+private:
+    const juce::AudioProcessorParameter* muteMidSource = muteMidParameter;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MiradelAudioProcessor)
 };

@@ -401,17 +401,20 @@ TEST_P (PluginHost, HostSeesTheParametersAndTheWrapperBypass)
 
     // A host lists controls by name: two of one name (Tarnvel's Bypass and the
     // wrapper's) leave the user guessing which one a lane or a script moves.
-    // An LV2 bypass is the plug-in's "Enabled" port, which hosts name themselves.
-    if (! bundle.isVst3())
-        return;
-
+    // In LV2 the bypass is the plug-in's "Enabled" port.
     juce::StringArray names;
 
     for (auto* parameter : parameters)
         names.add (parameter->getName (64));
 
+    if (! parameters.contains (bypass))
+        names.add (bypass->getName (64));
+
+    const auto all = names.joinIntoString (", ");
+    const auto count = names.size();
     names.removeDuplicates (false);
-    EXPECT_EQ (names.size(), parameters.size()) << names.joinIntoString (", ");
+    EXPECT_EQ (names.size(), count) << all;
+    EXPECT_FALSE (names.contains ({})) << all;
 }
 
 TEST_P (PluginHost, HostShowsTheProductTexts)

@@ -135,14 +135,14 @@ protected:
     /** The content, which exists once the window has been opened. */
     veskon::SettingsGUI& panel()
     {
-        EXPECT_NE (editor->window.panel, nullptr) << "the window was never opened";
-        return *editor->window.panel;
+        EXPECT_NE (editor->window.getPanel(), nullptr) << "the window was never opened";
+        return *editor->window.getPanel();
     }
 
     veskon::VK_SettingsDocumentWindow& documentWindow()
     {
-        EXPECT_NE (editor->window.documentWindow, nullptr) << "the window was never opened";
-        return *editor->window.documentWindow;
+        EXPECT_NE (editor->window.getWindow(), nullptr) << "the window was never opened";
+        return *editor->window.getWindow();
     }
 
     /** Opens the window, asks the presets row for a folder and answers it. */
@@ -164,8 +164,8 @@ TEST_P (SettingsWindowTest, NothingReachesTheDesktopUntilOpened)
     // The fixture's editor stand-in is on the desktop; the window is not.
     const auto peersBefore = juce::ComponentPeer::getNumPeers();
     EXPECT_EQ (desktopWindowsNamed ("Settings"), 0);
-    EXPECT_EQ (window().documentWindow, nullptr);
-    EXPECT_EQ (window().panel, nullptr);
+    EXPECT_EQ (window().getWindow(), nullptr);
+    EXPECT_EQ (window().getPanel(), nullptr);
     EXPECT_FALSE (window().isOnDesktop());
 
     window().open();
