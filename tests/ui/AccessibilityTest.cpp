@@ -527,6 +527,52 @@ TEST (Keyboard, MenusOpenFromShiftF10AndTheMenuKey)
     EXPECT_FALSE (screen.press (shiftF10));
 }
 
+/** The window that a menu put on the desktop last, where its keys go. */
+juce::ComponentPeer* newestMenuWindow()
+{
+    const auto peers = juce::ComponentPeer::getNumPeers();
+    return peers > 0 ? juce::ComponentPeer::getPeer (peers - 1) : nullptr;
+}
+
+/** Keys alone, start to end: the lock menu locks the knob, and the logo
+    menu's About opens the panel with the focus in it. */
+TEST (Keyboard, MenusAreOperatedWithKeysAlone)
+{
+    MiradelAudioProcessor processor;
+    EditorOnScreen<MiradelAudioProcessorEditor, MiradelAudioProcessor> screen (processor, exactSizes[1]);
+    auto& e = *screen.editor;
+    const juce::KeyPress shiftF10 (juce::KeyPress::F10Key, juce::ModifierKeys::shiftModifier, 0);
+    const auto pressInMenu = [] (int key)
+    {
+        auto* menu = newestMenuWindow();
+        ASSERT_NE (menu, nullptr);
+        menu->handleKeyPress (juce::KeyPress (key));
+        testing_support::pumpMessages (30);
+    };
+
+    screen.focus (e.getFrequencyKnob());
+    const auto peersBefore = juce::ComponentPeer::getNumPeers();
+    ASSERT_TRUE (screen.press (shiftF10));
+    ASSERT_EQ (juce::ComponentPeer::getNumPeers(), peersBefore + 1);
+    pressInMenu (juce::KeyPress::downKey); // "Lock parameter"
+    pressInMenu (juce::KeyPress::returnKey);
+    e.timerCallback();
+    EXPECT_TRUE (e.getFrequencyKnob().locked);
+    EXPECT_TRUE (processor.lockedParameters[2].load());
+
+    screen.focus (e.getLogoMenu());
+    ASSERT_TRUE (screen.press (shiftF10));
+    ASSERT_TRUE (e.getLogoMenu().isPopupActive());
+    // The website, the manual, the "Veskon Online" sub-menu, then About.
+    for (int item = 0; item < 4; ++item)
+        pressInMenu (juce::KeyPress::downKey);
+    pressInMenu (juce::KeyPress::returnKey);
+    testing_support::pumpMessages (50);
+
+    EXPECT_TRUE (e.getAboutPanel().isVisible());
+    EXPECT_TRUE (e.getAboutPanel().isParentOf (juce::Component::getCurrentlyFocusedComponent()));
+}
+
 TEST (Keyboard, EscapeClosesTheAboutPanelAndTheFocusGoesBackToTheLogo)
 {
     TarnvelAudioProcessor processor;
