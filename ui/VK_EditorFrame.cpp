@@ -241,8 +241,9 @@ void VK_EditorFrame::paintOverChildren (juce::Graphics& g)
 
 void VK_EditorFrame::globalFocusChanged (juce::Component*)
 {
-    // The mark lies outside the control's own bounds: the editor repaints
-    // where it was and where it goes.
+    // The editor draws the mark over its children, and a control's change
+    // of focus repaints only the control: the editor repaints where the
+    // mark was and where it goes.
     const auto markArea = [this] (juce::Component* control)
     { return getFocusMarkArea (*control).getSmallestIntegerContainer().expanded (3); };
 
