@@ -4,18 +4,31 @@
 #   - the maker's e-mail as a mailto: URI (JUCE writes the bare address, which
 #     a Turtle reader resolves against the file's own location),
 #   - each stepped parameter's steps as labelled scale points, so that an LV2
-#     host can show "100Hz" or "Bessel" instead of a bare number.
+#     host can show "100Hz" or "Bessel" instead of a bare number. The labels
+#     are the parameters' own texts: STEPS_TOOL (host/ParameterSteps.cpp) asks
+#     the product's processor for them, one "<ID>=<text>|<text>..." line per
+#     parameter, a parameter's texts for the normalised values 0, 1/(n-1), ..., 1.
 # Runs after JUCE's own generator; running it twice changes nothing.
 #
 # cmake -DTURTLE=<bundle>/dsp.ttl -DURI=<plug-in URI> -DCLASS=<lv2 class CURIE> -DEMAIL=<address>
-#       "-DSTEPS=<ID>=<text>|<text>...,<ID>=..." -P CompleteLv2Turtle.cmake
-# A parameter's steps are its texts for the normalised values 0, 1/(n-1), ..., 1.
+#       -DSTEPS_TOOL=<veskon-parameter-steps> -DPRODUCT=<product name> -P CompleteLv2Turtle.cmake
 
-foreach(variable TURTLE URI CLASS EMAIL STEPS)
+foreach(variable TURTLE URI CLASS EMAIL STEPS_TOOL PRODUCT)
     if(NOT ${variable})
         message(FATAL_ERROR "${variable} is not set")
     endif()
 endforeach()
+
+execute_process(COMMAND "${STEPS_TOOL}" "${PRODUCT}"
+    OUTPUT_VARIABLE steps_output
+    RESULT_VARIABLE steps_result)
+
+if(NOT steps_result EQUAL 0 OR steps_output STREQUAL "")
+    message(FATAL_ERROR "${STEPS_TOOL} ${PRODUCT} gave no steps (${steps_result})")
+endif()
+
+string(STRIP "${steps_output}" steps_output)
+string(REPLACE "\n" ";" parameters "${steps_output}")
 
 file(READ "${TURTLE}" turtle)
 
@@ -48,8 +61,6 @@ function(_veskon_step_value step last out_var)
 endfunction()
 
 set(addition "\n${marker}\n<${URI}>\n\ta ${CLASS} .\n")
-
-string(REPLACE "," ";" parameters "${STEPS}")
 
 foreach(parameter IN LISTS parameters)
     string(REGEX MATCH "^([^=]+)=(.+)$" parsed "${parameter}")

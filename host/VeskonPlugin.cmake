@@ -89,13 +89,13 @@ function(_veskon_generate_identity target lv2_uri)
     target_link_libraries(${target}_identity INTERFACE veskon_plugin_identity)
 endfunction()
 
-# veskon_add_plugin(<target> PRODUCT_NAME <name> PLUGIN_CODE <4cc> SOURCES <entry.cpp> LINK <core library>
-#                   LV2_STEPS <ID>=<text>|<text>... ...)
-# LV2_STEPS gives each stepped parameter's texts in step order, for LV2 hosts.
+# veskon_add_plugin(<target> PRODUCT_NAME <name> PLUGIN_CODE <4cc> SOURCES <entry.cpp> LINK <core library>)
+# The LV2 bundle's labelled steps come from the product's parameters
+# (veskon-parameter-steps, host/CMakeLists.txt).
 # Besides the plug-in targets it makes `<target>_identity`, which carries the
 # generated header <name>Identity.h (namespace veskon::identity).
 function(veskon_add_plugin target)
-    cmake_parse_arguments(ARG "" "PRODUCT_NAME;PLUGIN_CODE" "SOURCES;LINK;LV2_STEPS" ${ARGN})
+    cmake_parse_arguments(ARG "" "PRODUCT_NAME;PLUGIN_CODE" "SOURCES;LINK" ${ARGN})
 
     set(lv2_uri "${VESKON_LV2_URI_BASE}/${ARG_PRODUCT_NAME}")
 
@@ -139,14 +139,15 @@ function(veskon_add_plugin target)
         JUCE_JACK=0)
 
     if(TARGET ${target}_LV2)
-        list(JOIN ARG_LV2_STEPS "," lv2_steps)
+        add_dependencies(${target}_LV2 veskon-parameter-steps)
         add_custom_command(TARGET ${target}_LV2 POST_BUILD
             COMMAND "${CMAKE_COMMAND}"
                 "-DTURTLE=$<GENEX_EVAL:$<TARGET_PROPERTY:${target}_LV2,JUCE_PLUGIN_ARTEFACT_FILE>>/dsp.ttl"
                 "-DURI=${lv2_uri}"
                 "-DCLASS=lv2:HighpassPlugin"
                 "-DEMAIL=${VESKON_COMPANY_EMAIL}"
-                "-DSTEPS=${lv2_steps}"
+                "-DSTEPS_TOOL=$<TARGET_FILE:veskon-parameter-steps>"
+                "-DPRODUCT=${ARG_PRODUCT_NAME}"
                 -P "${VESKON_COMPLETE_LV2_TURTLE}"
             VERBATIM)
     endif()

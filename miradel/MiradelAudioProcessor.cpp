@@ -16,12 +16,12 @@ constexpr int workBufferSizeBeforePrepare = 512;
 MiradelAudioProcessor::MiradelAudioProcessor()
     : VK_AudioProcessor (miradelProduct, stereoBuses()),
       midBuffer (1, workBufferSizeBeforePrepare),
-      sideBuffer (1, workBufferSizeBeforePrepare)
+      sideBuffer (1, workBufferSizeBeforePrepare),
+      muteMidParameter (&addVeskonParameter ("SOLO", "Mute Mid", { 0.0f, 1.0f })),
+      typeParameter (&addVeskonParameter ("FTYPE", "Type", { 0.0f, 1.0f })),
+      frequencyParameter (&addVeskonParameter ("FFREQ", "Frequency", { 0.0f, (float) (numFrequencies - 1) })),
+      slopeParameter (&addVeskonParameter ("FSLOPE", "Slope", { 0.0f, 1.0f }))
 {
-    muteMidParameter = &addVeskonParameter ("SOLO", "Mute Mid", { 0.0f, 1.0f });
-    typeParameter = &addVeskonParameter ("FTYPE", "Type", { 0.0f, 1.0f });
-    frequencyParameter = &addVeskonParameter ("FFREQ", "Frequency", { 0.0f, (float) (numFrequencies - 1) });
-    slopeParameter = &addVeskonParameter ("FSLOPE", "Slope", { 0.0f, 1.0f });
     applyParameterDefaults();
 
     loadSettingsAndDefaultPreset();
@@ -67,7 +67,7 @@ void MiradelAudioProcessor::handPendingSettingsToDesigns (double sampleRate) noe
 
 bool MiradelAudioProcessor::isMuteMidOn() const noexcept
 {
-    return veskon::VK_NewFloatParameter::isSwitchOn (muteMidParameter->getValue());
+    return veskon::VK_NewFloatParameter::isSwitchOn (muteMidSource->getValue());
 }
 
 void MiradelAudioProcessor::restartFilters (double sampleRate)

@@ -37,10 +37,11 @@ public:
         besselDesign.visitMemory (visit);
     }
 
-    veskon::VK_NewFloatParameter* muteMidParameter = nullptr;
-    veskon::VK_NewFloatParameter* typeParameter = nullptr;
-    veskon::VK_NewFloatParameter* frequencyParameter = nullptr;
-    veskon::VK_NewFloatParameter* slopeParameter = nullptr;
+protected:
+    /** Where the block step reads Mute Mid, once per sample: the product's own
+        parameter, or a stand-in that moves within a block as sample-accurate
+        automation would, which a test cannot send otherwise. */
+    void readMuteMidFrom (const juce::AudioProcessorParameter& source) noexcept { muteMidSource = &source; }
 
 protected:
     void processBlockWithHostBypass (juce::AudioBuffer<float>& buffer, bool hostBypassed) noexcept override;
@@ -62,6 +63,17 @@ private:
     Dsp::Crossfade muteMidFade { switchFadeSamples (44100.0) };
     /** From Miradel's sound (outgoing) to the input. */
     Dsp::Crossfade bypassFade { switchFadeSamples (44100.0) };
+
+public:
+    // Declared after the filters, so that they are made first, and fixed for
+    // the processor's life.
+    veskon::VK_NewFloatParameter* const muteMidParameter;
+    veskon::VK_NewFloatParameter* const typeParameter;
+    veskon::VK_NewFloatParameter* const frequencyParameter;
+    veskon::VK_NewFloatParameter* const slopeParameter;
+
+private:
+    const juce::AudioProcessorParameter* muteMidSource = muteMidParameter;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MiradelAudioProcessor)
 };

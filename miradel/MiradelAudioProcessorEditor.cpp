@@ -15,8 +15,15 @@ MiradelAudioProcessorEditor::MiradelAudioProcessorEditor (MiradelAudioProcessor&
       slopeSwitch (slope12Button, slope24Button, *owner.slopeParameter),
       sideSoloSwitch (sideSoloButton, *owner.muteMidParameter)
 {
-    for (auto* button : { &butterworthButton, &besselButton, &slope12Button, &slope24Button, &sideSoloButton })
-        addSwitch (*button);
+    // Named by the parameters' own texts, as a host names the values.
+    const auto radio = juce::AccessibilityRole::radioButton;
+    auto& type = *owner.typeParameter;
+    auto& slope = *owner.slopeParameter;
+    addSwitch (butterworthButton, type.getText (0.0f, 64), type.getName (64), radio);
+    addSwitch (besselButton, type.getText (1.0f, 64), type.getName (64), radio);
+    addSwitch (slope12Button, slope.getText (0.0f, 64), slope.getName (64), radio);
+    addSwitch (slope24Button, slope.getText (1.0f, 64), slope.getName (64), radio);
+    addSwitch (sideSoloButton, owner.muteMidParameter->getName (64), {}, juce::AccessibilityRole::toggleButton);
 
     completeConstruction();
 }

@@ -15,11 +15,15 @@ TarnvelAudioProcessorEditor::TarnvelAudioProcessorEditor (TarnvelAudioProcessor&
       characterSwitch (butterworthButton, besselButton, *owner.typeParameter),
       bypassSwitch (bypassButton, *owner.bypassParameter)
 {
-    addSwitch (butterworthButton);
-    addSwitch (besselButton);
-    for (auto& button : slopeButtons)
-        addSwitch (button);
-    addSwitch (bypassButton);
+    // Named by the parameters' own texts, as a host names the values.
+    const auto radio = juce::AccessibilityRole::radioButton;
+    auto& type = *owner.typeParameter;
+    auto& slope = *owner.slopeParameter;
+    addSwitch (butterworthButton, type.getText (0.0f, 64), type.getName (64), radio);
+    addSwitch (besselButton, type.getText (1.0f, 64), type.getName (64), radio);
+    for (size_t i = 0; i < slopeButtons.size(); ++i)
+        addSwitch (slopeButtons[i], slope.getText (slopeValues[i], 64), slope.getName (64), radio);
+    addSwitch (bypassButton, owner.bypassParameter->getName (64), {}, juce::AccessibilityRole::toggleButton);
 
     completeConstruction();
 }

@@ -64,7 +64,13 @@ protected:
         return buffer;
     }
 
-    MiradelAudioProcessor processor;
+    /** The processor with the one seam these tests use: a Mute Mid that moves within a block. */
+    struct ScriptableMiradel : MiradelAudioProcessor
+    {
+        using MiradelAudioProcessor::readMuteMidFrom;
+    };
+
+    ScriptableMiradel processor;
 };
 } // namespace
 
@@ -194,15 +200,14 @@ public:
 TEST_F (MiradelProcessor, MuteMidIsReadForEverySampleAndFadesTheMidOut)
 {
     ScriptedMuteMid scripted (processor, 100);
-    auto* const ownMuteMid = processor.muteMidParameter;
-    processor.muteMidParameter = &scripted;
+    processor.readMuteMidFrom (scripted);
 
     // Identical channels: the mid is all there is, so the output shows each
     // sample's switch: the mid until it turns on, then the mid fading out.
     const auto input = makeNoise (1024, 4);
     auto buffer = makeStereo (input, input);
     process (buffer);
-    processor.muteMidParameter = ownMuteMid;
+    processor.readMuteMidFrom (*processor.muteMidParameter);
 
     EXPECT_EQ (scripted.reads, 1024);
     for (int i = 0; i < 1024; ++i)
@@ -302,7 +307,7 @@ TEST_F (MiradelProcessor, BlocksLongerThanAnnouncedAreProcessedInPieces)
     MiradelAudioProcessor announcedLarge;
     announcedLarge.prepareToPlay (48000.0, 8192);
     processor.prepareToPlay (48000.0, 64);
-    for (auto* p : { &processor, &announcedLarge })
+    for (auto* p : { static_cast<MiradelAudioProcessor*> (&processor), &announcedLarge })
     {
         setAndNotify (*p->frequencyParameter, 0.8f);
         setAndNotify (*p->slopeParameter, 1.0f);
@@ -345,17 +350,16 @@ TEST_F (MiradelProcessor, ATypeChangeInsideALongBlockWaitsForTheNextBlock)
     MiradelAudioProcessor wholeBlock;
     wholeBlock.prepareToPlay (48000.0, 8192);
     processor.prepareToPlay (48000.0, 64);
-    for (auto* p : { &processor, &wholeBlock })
+    for (auto* p : { static_cast<MiradelAudioProcessor*> (&processor), &wholeBlock })
         setAndNotify (*p->frequencyParameter, 0.8f);
 
     TypeChangingMuteMid typeChanger (processor);
-    auto* const ownMuteMid = processor.muteMidParameter;
-    processor.muteMidParameter = &typeChanger;
+    processor.readMuteMidFrom (typeChanger);
 
     auto pieced = makeStereo (makeNoise (300, 1), makeNoise (300, 2));
     auto expected = pieced;
     process (pieced);
-    processor.muteMidParameter = ownMuteMid;
+    processor.readMuteMidFrom (*processor.muteMidParameter);
     juce::MidiBuffer midi;
     wholeBlock.processBlock (expected, midi);
 
@@ -380,7 +384,7 @@ TEST_F (MiradelProcessor, EmptyBlockOnlyHandsPendingSettings)
     MiradelAudioProcessor direct;
     direct.prepareToPlay (48000.0, 512);
 
-    for (auto* p : { &processor, &direct })
+    for (MiradelAudioProcessor* p : { static_cast<MiradelAudioProcessor*> (&processor), &direct })
     {
         auto warmUp = makeStereo (makeNoise (2048, 1), makeNoise (2048, 2));
         juce::MidiBuffer midi;

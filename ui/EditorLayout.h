@@ -46,6 +46,23 @@ inline constexpr Size knobStripImage { knobFrame.width, knobFrame.height* knobFr
 inline constexpr Size buttonImage { 60, 46 };
 inline constexpr Size logoImage { 165, 32 };
 
+/** The visible key inside a switch image. The margins keep keys apart where
+    the layout overlaps their images: Butterworth and Bessel by 10 image
+    pixels vertically, neighbouring slope switches by 2 horizontally. */
+inline constexpr Rect buttonKey { 5, 7, 50, 32 };
+
+/** The knob's skirt and the inner end of the dial's ticks, in image pixels
+    from the centre of a knob frame. */
+inline constexpr float knobRadius = 72.0f;
+inline constexpr float dialTickInnerRadius = 80.0f;
+
+/** The keyboard focus mark, in image pixels: its line width, and where it
+    lies. It outlines a switch's key and the logo's plate just inside their
+    edge, since Butterworth's and Bessel's keys are only 4 image pixels apart,
+    and rings the knob halfway between its skirt and the dial's ticks. */
+inline constexpr float focusMarkThickness = 2.5f;
+inline constexpr float focusMarkInset = focusMarkThickness / 2.0f;
+
 /** The knob's pointer turns clockwise from the 12 Hz mark to the 1 kHz mark;
     frame k of the strip shows the angle of legend label k. Angles are in
     radians, clockwise from twelve o'clock. */

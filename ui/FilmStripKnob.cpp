@@ -5,10 +5,62 @@
 namespace veskon
 {
 
+namespace
+{
+/** What a screen reader sees of the knob: a slider whose value is the frame
+    shown, one step per increment, read as the bound parameter's text. */
+class KnobAccessibilityHandler : public juce::AccessibilityHandler
+{
+public:
+    explicit KnobAccessibilityHandler (FilmStripKnob& knobToWrap)
+        : juce::AccessibilityHandler (knobToWrap,
+                                      juce::AccessibilityRole::slider,
+                                      juce::AccessibilityActions().addAction (juce::AccessibilityActionType::showMenu,
+                                                                              [&knobToWrap]
+                                                                              { knobToWrap.openLockMenu(); }),
+                                      Interfaces { std::make_unique<FrameValue> (knobToWrap) }),
+          knob (knobToWrap)
+    {
+    }
+
+    juce::String getHelp() const override { return knob.getTooltip(); }
+
+private:
+    class FrameValue : public juce::AccessibilityValueInterface
+    {
+    public:
+        explicit FrameValue (FilmStripKnob& knobToWrap)
+            : knob (knobToWrap)
+        {
+        }
+
+        bool isReadOnly() const override { return false; }
+        double getCurrentValue() const override { return knob.getFrameIndex(); }
+        juce::String getCurrentValueAsString() const override { return knob.getTextFromValue (knob.getValue()); }
+        void setValue (double frame) override { knob.setFrameIndex (juce::roundToInt (frame)); }
+
+        void setValueAsString (const juce::String& text) override
+        {
+            juce::Slider::ScopedDragNotification gesture (knob);
+            knob.setValue (knob.getValueFromText (text), juce::sendNotificationSync);
+        }
+
+        AccessibleValueRange getRange() const override { return { { 0.0, (double) (knob.getNumFrames() - 1) }, 1.0 }; }
+
+    private:
+        FilmStripKnob& knob;
+    };
+
+    FilmStripKnob& knob;
+};
+} // namespace
+
 FilmStripKnob::KnobPopupDisplayComponent::KnobPopupDisplayComponent (FilmStripKnob& knob)
     : owner (knob),
       font (knob.getLookAndFeel().getSliderPopupFont (knob))
 {
+    // It repeats the knob's value, which a screen reader reads from the knob.
+    setAccessible (false);
     setAlwaysOnTop (true);
     setAllowedPlacement (knob.getLookAndFeel().getSliderPopupPlacement (knob));
     setLookAndFeel (&knob.getLookAndFeel());
@@ -47,6 +99,9 @@ FilmStripKnob::FilmStripKnob (juce::Image strip, int frames, bool horizontal, ju
     measureFrames();
     addKeyListener (this);
     setWantsKeyboardFocus (true);
+    // Focus comes from Tab or a screen reader: a click that took it would
+    // keep the host's own keys (Space, the arrows) from the host.
+    setMouseClickGrabsKeyboardFocus (false);
 }
 
 FilmStripKnob::~FilmStripKnob()
@@ -96,11 +151,8 @@ void FilmStripKnob::mouseDown (const juce::MouseEvent& e)
     // the current state is what the user holds now.
     const auto modifiers = getCurrentModifiers();
 
-    if ((modifiers.isRightButtonDown() || modifiers.isCtrlDown()) && lockMenuEnabled)
-    {
-        openLockMenu();
+    if ((modifiers.isRightButtonDown() || modifiers.isCtrlDown()) && openLockMenu())
         return;
-    }
 
     if (modifiers.isLeftButtonDown())
     {
@@ -156,6 +208,18 @@ int FilmStripKnob::getFrameIndex()
     return juce::jlimit (0, numFrames - 1, (int) ((float) (numFrames - 1) * proportion));
 }
 
+void FilmStripKnob::setFrameIndex (int frame)
+{
+    const auto last = numFrames - 1;
+    const auto value = proportionOfLengthToValue ((double) juce::jlimit (0, last, frame) / (double) last);
+
+    if (value == getValue())
+        return;
+
+    ScopedDragNotification gesture (*this);
+    setValue (value, juce::sendNotificationSync);
+}
+
 void FilmStripKnob::paint (juce::Graphics& g)
 {
     const auto frame = getFrameIndex();
@@ -182,6 +246,47 @@ bool FilmStripKnob::keyPressed (const juce::KeyPress&, juce::Component*)
 {
     // Keys go on to the slider and its parents.
     return false;
+}
+
+bool FilmStripKnob::keyPressed (const juce::KeyPress& key)
+{
+    if (keyboard::isContextMenuKeyPress (key))
+        return openLockMenu();
+
+    if (key.getModifiers().isAnyModifierKeyDown())
+        return false;
+
+    const auto code = key.getKeyCode();
+    const auto frame = getFrameIndex();
+
+    if (code == juce::KeyPress::upKey || code == juce::KeyPress::rightKey || code == juce::KeyPress::pageUpKey)
+        setFrameIndex (frame + 1);
+    else if (code == juce::KeyPress::downKey || code == juce::KeyPress::leftKey || code == juce::KeyPress::pageDownKey)
+        setFrameIndex (frame - 1);
+    else if (code == juce::KeyPress::homeKey)
+        setFrameIndex (0);
+    else if (code == juce::KeyPress::endKey)
+        setFrameIndex (numFrames - 1);
+    else
+        return false;
+
+    // Used at the ends too: the knob has the focus, so the key is not the host's.
+    return true;
+}
+
+bool FilmStripKnob::keyStateChanged (bool isKeyDown)
+{
+    if (menuKey.wentDown (isKeyDown && isMenuKeyDown()))
+        return openLockMenu();
+
+    return juce::Slider::keyStateChanged (isKeyDown);
+}
+
+bool FilmStripKnob::isMenuKeyDown() const { return keyboard::isMenuKeyDown(); }
+
+std::unique_ptr<juce::AccessibilityHandler> FilmStripKnob::createAccessibilityHandler()
+{
+    return std::make_unique<KnobAccessibilityHandler> (*this);
 }
 
 void FilmStripKnob::timerCallback()
@@ -212,8 +317,11 @@ void FilmStripKnob::showLockMenu (juce::PopupMenu menu, std::function<void (int)
     menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this), std::move (onResult));
 }
 
-void FilmStripKnob::openLockMenu()
+bool FilmStripKnob::openLockMenu()
 {
+    if (! lockMenuEnabled)
+        return false;
+
     juce::PopupMenu menu;
     menu.setLookAndFeel (&getLookAndFeel());
     menu.addItem (lockParameterItem, "Lock parameter", true, locked);
@@ -225,6 +333,7 @@ void FilmStripKnob::openLockMenu()
                       if (knob != nullptr)
                           knob->handleLockMenuResult (result);
                   });
+    return true;
 }
 
 void FilmStripKnob::createPopupDisplay()

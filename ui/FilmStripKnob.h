@@ -1,5 +1,7 @@
 #pragma once
 
+#include "KeyboardAccess.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -13,7 +15,13 @@ namespace veskon
     parameter for its texts. It shows the value in a bubble while hovered,
     pressed, dragged or scrolled, and offers a lock menu on a pop-up-menu click.
     The owner reads `locked` and `unlockAllRequested` and mirrors them into the
-    processor. */
+    processor.
+
+    Without a mouse: with the keyboard focus, the arrow keys and Page Up/Down
+    step it one frame (one of the parameter's steps), Home and End go to the
+    ends, and Shift+F10 or the menu key open the lock menu. A screen reader
+    sees a slider titled with the component's title, whose value is the frame
+    and reads as the parameter's text, one step per increment. */
 class FilmStripKnob : public juce::Slider, public juce::KeyListener, public juce::Timer
 {
 public:
@@ -65,8 +73,11 @@ public:
     double getValueFromText (const juce::String&) override;
     juce::String getTextFromValue (double value) override;
 
-    using juce::Slider::keyPressed;
+    /** Steps the knob; every key it does not use goes on to the parents. */
+    bool keyPressed (const juce::KeyPress&) override;
     bool keyPressed (const juce::KeyPress&, juce::Component* originatingComponent) override;
+    bool keyStateChanged (bool isKeyDown) override;
+    using juce::KeyListener::keyStateChanged;
 
     void timerCallback() override;
 
@@ -76,6 +87,17 @@ public:
 
     /** The strip frame that the current value shows. */
     int getFrameIndex();
+
+    /** Moves the knob to the value of a frame (kept within the strip), as one
+        change bracketed like a drag, so that a host records one gesture. */
+    void setFrameIndex (int frame);
+
+    int getNumFrames() const noexcept { return numFrames; }
+
+    /** Opens the lock menu if it is enabled; false when it is not. */
+    bool openLockMenu();
+
+    std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
 
     /** The shown bubble, or null. */
     KnobPopupDisplayComponent* getPopupDisplay() const noexcept { return popupDisplay.get(); }
@@ -101,8 +123,10 @@ protected:
     /** Shows the lock menu asynchronously; `onResult` receives the chosen id. */
     virtual void showLockMenu (juce::PopupMenu menu, std::function<void (int)> onResult);
 
+    /** Whether the keyboard's menu key is held now. */
+    virtual bool isMenuKeyDown() const;
+
 private:
-    void openLockMenu();
     void measureFrames();
     void createPopupDisplay();
     void refreshPopupDisplay();
@@ -112,6 +136,7 @@ private:
     juce::Image filmStrip;
     int frameWidth = 0, frameHeight = 0;
     juce::AudioProcessorParameter* const parameter;
+    keyboard::MenuKeyWatch menuKey;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FilmStripKnob)
 };

@@ -45,6 +45,8 @@ VK_AboutGUI::VK_AboutGUI (const EditorTexts& texts)
     contentBox.setColour (juce::TextEditor::focusedOutlineColourId, juce::Colours::transparentBlack);
     contentBox.setFont (juce::Font (contentFontHeight));
     contentBox.setText (makeContentText (texts), false);
+    contentBox.setTitle ("Description");
+    contentBox.setExplicitFocusOrder (2);
     addAndMakeVisible (contentBox);
 
     setUpPanelLabel (productLabel, texts.displayName, makeBoldFont (12.0f));
@@ -59,6 +61,9 @@ VK_AboutGUI::VK_AboutGUI (const EditorTexts& texts)
     addAndMakeVisible (footerLabel);
 
     closeButton.setButtonText ("x");
+    // The reader says what it does, not the letter; Tab reaches it first.
+    closeButton.setTitle ("Close");
+    closeButton.setExplicitFocusOrder (1);
     closeButton.setColour (juce::TextButton::textColourOffId, juce::Colours::white);
     closeButton.setColour (juce::TextButton::textColourOnId, juce::Colours::white);
     closeButton.setColour (juce::TextButton::buttonColourId, juce::Colours::transparentBlack);

@@ -3,10 +3,64 @@
 namespace veskon
 {
 
+namespace
+{
+class SwitchAccessibilityHandler : public juce::AccessibilityHandler
+{
+public:
+    SwitchAccessibilityHandler (VK_ImageButton& buttonToWrap, juce::AccessibilityRole roleToUse)
+        : juce::AccessibilityHandler (buttonToWrap, roleToUse, clickActions (buttonToWrap), Interfaces { std::make_unique<OnOffValue> (buttonToWrap) }),
+          button (buttonToWrap)
+    {
+    }
+
+    juce::AccessibleState getCurrentState() const override
+    {
+        auto state = juce::AccessibilityHandler::getCurrentState().withCheckable();
+        return button.getToggleState() ? state.withChecked() : state;
+    }
+
+    juce::String getHelp() const override { return button.getTooltip(); }
+
+private:
+    class OnOffValue : public juce::AccessibilityTextValueInterface
+    {
+    public:
+        explicit OnOffValue (juce::Button& buttonToWrap)
+            : button (buttonToWrap)
+        {
+        }
+
+        bool isReadOnly() const override { return true; }
+        juce::String getCurrentValueAsString() const override { return button.getToggleState() ? "On" : "Off"; }
+        void setValueAsString (const juce::String&) override {}
+
+    private:
+        juce::Button& button;
+    };
+
+    /** Press and toggle both click, as the mouse does: the owner decides
+        what a click on a lit switch means. */
+    static juce::AccessibilityActions clickActions (juce::Button& button)
+    {
+        return juce::AccessibilityActions()
+            .addAction (juce::AccessibilityActionType::press, [&button]
+                        { button.triggerClick(); })
+            .addAction (juce::AccessibilityActionType::toggle, [&button]
+                        { button.triggerClick(); });
+    }
+
+    juce::Button& button;
+};
+} // namespace
+
 VK_ImageButton::VK_ImageButton()
 {
     addKeyListener (this);
     setWantsKeyboardFocus (true);
+    // Focus comes from Tab or a screen reader: a click that took it would
+    // turn the host's Space (play) into a click on this switch.
+    setMouseClickGrabsKeyboardFocus (false);
 }
 
 VK_ImageButton::~VK_ImageButton() { removeKeyListener (this); }
@@ -26,6 +80,17 @@ void VK_ImageButton::mouseWheelMove (const juce::MouseEvent&, const juce::MouseW
     // Consumed: not passed to the parents, so no enclosing view scrolls.
 }
 
+bool VK_ImageButton::keyPressed (const juce::KeyPress& key)
+{
+    if (isEnabled() && key == juce::KeyPress (juce::KeyPress::spaceKey))
+    {
+        triggerClick();
+        return true;
+    }
+
+    return juce::ImageButton::keyPressed (key);
+}
+
 bool VK_ImageButton::keyPressed (const juce::KeyPress&, juce::Component*)
 {
     // Keys go on to the button and its parents.
@@ -33,5 +98,16 @@ bool VK_ImageButton::keyPressed (const juce::KeyPress&, juce::Component*)
 }
 
 void VK_ImageButton::timerCallback() {}
+
+void VK_ImageButton::setAccessibleRole (juce::AccessibilityRole newRole)
+{
+    accessibleRole = newRole;
+    invalidateAccessibilityHandler();
+}
+
+std::unique_ptr<juce::AccessibilityHandler> VK_ImageButton::createAccessibilityHandler()
+{
+    return std::make_unique<SwitchAccessibilityHandler> (*this, accessibleRole);
+}
 
 } // namespace veskon

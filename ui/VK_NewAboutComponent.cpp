@@ -10,6 +10,8 @@ VK_NewAboutComponent::VK_NewAboutComponent (const EditorTexts& texts)
       panelWidth (layout::aboutPanelAtConstruction.width),
       panelHeight (layout::aboutPanelAtConstruction.height)
 {
+    setTitle ("About " + juce::String (texts.displayName));
+    setFocusContainerType (FocusContainerType::keyboardFocusContainer);
     addAndMakeVisible (panel);
 }
 
@@ -26,6 +28,20 @@ void VK_NewAboutComponent::resized()
     // edges, and its close button with it: keep it inside.
     panel.setBounds (getLocalBounds().withSizeKeepingCentre (juce::jmin (panelWidth, getWidth()),
                                                              juce::jmin (panelHeight, getHeight())));
+}
+
+bool VK_NewAboutComponent::keyPressed (const juce::KeyPress& key)
+{
+    if (! key.isKeyCode (juce::KeyPress::escapeKey))
+        return false;
+
+    setVisible (false);
+    return true;
+}
+
+std::unique_ptr<juce::AccessibilityHandler> VK_NewAboutComponent::createAccessibilityHandler()
+{
+    return std::make_unique<juce::AccessibilityHandler> (*this, juce::AccessibilityRole::dialogWindow);
 }
 
 void VK_NewAboutComponent::setPanelSize (int width, int height)

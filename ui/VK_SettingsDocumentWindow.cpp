@@ -9,6 +9,8 @@ VK_SettingsDocumentWindow::VK_SettingsDocumentWindow()
     // Not on the desktop yet: the owner finishes setting it up and then adds it.
     setUsingNativeTitleBar (true);
     setTitleBarTextCentred (true);
+    // What a screen reader announces for the window.
+    setTitle (getName());
 }
 
 VK_SettingsDocumentWindow::~VK_SettingsDocumentWindow() = default;
@@ -16,6 +18,17 @@ VK_SettingsDocumentWindow::~VK_SettingsDocumentWindow() = default;
 void VK_SettingsDocumentWindow::closeButtonPressed()
 {
     setVisible (false);
+}
+
+bool VK_SettingsDocumentWindow::keyPressed (const juce::KeyPress& key)
+{
+    if (key.isKeyCode (juce::KeyPress::escapeKey))
+    {
+        closeButtonPressed();
+        return true;
+    }
+
+    return juce::DocumentWindow::keyPressed (key);
 }
 
 } // namespace veskon

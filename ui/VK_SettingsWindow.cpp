@@ -51,6 +51,11 @@ void VK_SettingsWindow::open()
     documentWindow->toFront (true);
 }
 
+bool VK_SettingsWindow::isOpen() const
+{
+    return documentWindow != nullptr && documentWindow->isOnDesktop() && documentWindow->isVisible();
+}
+
 void VK_SettingsWindow::setFolderChooser (const FolderChooser& chooser)
 {
     folderChooser = chooser;

@@ -25,20 +25,27 @@ public:
         first call makes the window and fills its rows from the settings store. */
     void open();
 
+    /** Whether the window is on the desktop and showing. */
+    bool isOpen() const;
+
     /** Replaces the system's folder chooser in every row (tests use their own). */
     void setFolderChooser (const FolderChooser& chooser);
     /** Replaces the system's alert shown after a save (tests use their own). */
     void setAlertLauncher (AlertLauncher launcher);
 
-    juce::Component* const ownerEditor;
-    PluginSettings* const settingsStore;
     /** The content; null until the window is first opened. */
-    std::unique_ptr<SettingsGUI> panel;
-    /** The desktop window; null until first opened. It shows the panel without owning it. */
-    std::unique_ptr<VK_SettingsDocumentWindow> documentWindow;
+    SettingsGUI* getPanel() const noexcept { return panel.get(); }
+    /** The desktop window; null until first opened. */
+    VK_SettingsDocumentWindow* getWindow() const noexcept { return documentWindow.get(); }
 
 private:
     void create();
+
+    juce::Component* const ownerEditor;
+    PluginSettings* const settingsStore;
+    std::unique_ptr<SettingsGUI> panel;
+    /** Shows the panel without owning it. */
+    std::unique_ptr<VK_SettingsDocumentWindow> documentWindow;
 
     const juce::String productName;
     FolderChooser folderChooser;

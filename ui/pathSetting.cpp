@@ -43,6 +43,12 @@ void pathSetting::resized()
 void pathSetting::setRow (const juce::String& name, const juce::String& path)
 {
     pathLabel.setText (name, juce::dontSendNotification);
+
+    // A screen reader hears which folder, not "dot dot dot".
+    const auto folder = name.upToLastOccurrenceOf (":", false, false).trim() + " folder";
+    setTitle (folder);
+    pathField.setTitle (folder);
+    browseButton.setTitle ("Choose " + folder);
     setCurrentPath (path);
 }
 

@@ -400,17 +400,33 @@ TEST_P (PluginHost, HostSeesTheParametersAndTheWrapperBypass)
 
     // A host lists controls by name: two of one name (Tarnvel's Bypass and the
     // wrapper's) leave the user guessing which one a lane or a script moves.
-    // An LV2 bypass is the plug-in's "Enabled" port, which hosts name themselves.
-    if (! bundle.isVst3())
-        return;
-
     juce::StringArray names;
 
     for (auto* parameter : parameters)
-        names.add (parameter->getName (64));
+        if (parameter != bypass)
+            names.add (parameter->getName (64));
 
+    if (bundle.isVst3())
+    {
+        names.add (bypass->getName (64));
+    }
+    else
+    {
+        // In LV2 the bypass is the port designated lv2:enabled, named by the
+        // bundle. (JUCE's own LV2 host calls every such port "Bypass",
+        // whatever its name; other hosts show the bundle's name or their own.)
+        const auto turtle = juce::File (bundle.bundlePath).getChildFile ("dsp.ttl").loadFileAsString();
+        const auto port = turtle.fromFirstOccurrenceOf ("lv2:designation lv2:enabled ;", false, false).upToFirstOccurrenceOf ("]", false, false);
+        const auto portName = port.fromFirstOccurrenceOf ("lv2:name \"", false, false).upToFirstOccurrenceOf ("\"", false, false);
+        EXPECT_EQ (portName, "Enabled");
+        names.add (portName);
+    }
+
+    const auto all = names.joinIntoString (", ");
+    const auto count = names.size();
     names.removeDuplicates (false);
-    EXPECT_EQ (names.size(), parameters.size()) << names.joinIntoString (", ");
+    EXPECT_EQ (names.size(), count) << all;
+    EXPECT_FALSE (names.contains ({})) << all;
 }
 
 TEST_P (PluginHost, HostShowsTheProductTexts)

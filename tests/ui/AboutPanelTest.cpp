@@ -42,7 +42,7 @@ void withEditor (int width, int height, const EditorCheck& check)
     processor.currentWidth = width;
     processor.currentHeight = height;
     Editor editor (processor);
-    check (editor, editor.aboutPanel);
+    check (editor, editor.getAboutPanel());
 }
 
 const Product products[] {

@@ -92,7 +92,7 @@ void checkLayout (std::vector<LayoutRow<Editor>> rows)
     rows.insert (rows.begin(),
                  {
                      { "logo menu", [] (Editor& e) -> juce::Component&
-                       { return e.logoMenu; },
+                       { return e.getLogoMenu(); },
                        { { 24, 43, 81, 15 }, { 37, 65, 122, 23 }, { 55, 97, 183, 34 } } },
                      { "Butterworth", [] (Editor& e) -> juce::Component&
                        { return e.butterworthButton; },
@@ -101,7 +101,7 @@ void checkLayout (std::vector<LayoutRow<Editor>> rows)
                        { return e.besselButton; },
                        { { 35, 105, 20, 15 }, { 54, 158, 30, 23 }, { 81, 237, 45, 34 } } },
                      { "knob", [] (Editor& e) -> juce::Component&
-                       { return *e.frequencyKnob; },
+                       { return e.getFrequencyKnob(); },
                        { { 23, 145, 85, 76 }, { 36, 218, 128, 115 }, { 54, 327, 192, 172 } } },
                  });
 
@@ -116,15 +116,15 @@ void checkLayout (std::vector<LayoutRow<Editor>> rows)
         for (const auto& row : rows)
             EXPECT_EQ (row.get (*editor).getBounds(), row.bounds[s]) << row.control << " at " << size.width;
 
-        EXPECT_EQ (editor->aboutPanel.getBounds(), editor->getLocalBounds());
+        EXPECT_EQ (editor->getAboutPanel().getBounds(), editor->getLocalBounds());
     }
 
     // Children in creation order: the logo menu, the knob, the buttons as the
     // rows list them, and the about layer last, above every control.
     auto editor = openEditor<Editor> (processor);
     const auto* last = editor->getChildComponent (editor->getNumChildComponents() - 1);
-    EXPECT_EQ (last, &editor->aboutPanel);
-    EXPECT_FALSE (editor->aboutPanel.isVisible());
+    EXPECT_EQ (last, &editor->getAboutPanel());
+    EXPECT_FALSE (editor->getAboutPanel().isVisible());
 
     std::vector<size_t> creationOrder { 0, 3, 1, 2 }; // rows: logo menu, Butterworth, Bessel, knob
     for (size_t row = 4; row < rows.size(); ++row)
@@ -202,8 +202,8 @@ TEST (MiradelEditorLayout, ArtFactorsJumpAtTheReferenceWidth)
     for (const auto& c : cases)
     {
         auto editor = openEditor<MiradelAudioProcessorEditor> (processor, c.width, 520);
-        EXPECT_EQ (editor->frequencyKnob->getWidth(), c.knobWidth) << c.width;
-        EXPECT_EQ (editor->frequencyKnob->getHeight(), c.knobHeight) << c.width;
+        EXPECT_EQ (editor->getFrequencyKnob().getWidth(), c.knobWidth) << c.width;
+        EXPECT_EQ (editor->getFrequencyKnob().getHeight(), c.knobHeight) << c.width;
     }
 }
 
@@ -292,8 +292,8 @@ TEST (MiradelEditor, TimerShowsHostAutomation)
     EXPECT_EQ (processor.slopeParameter->getText (0.3f, 10), "12dB");
 
     // The knob truncates, the filter rounds.
-    EXPECT_EQ (editor->frequencyKnob->getFrameIndex(), 5);
-    EXPECT_EQ (editor->frequencyKnob->getTextFromValue (editor->frequencyKnob->getValue()), "100Hz");
+    EXPECT_EQ (editor->getFrequencyKnob().getFrameIndex(), 5);
+    EXPECT_EQ (editor->getFrequencyKnob().getTextFromValue (editor->getFrequencyKnob().getValue()), "100Hz");
     EXPECT_EQ (processor.frequencyIndex.load(), 6);
 
     EXPECT_TRUE (editor->sideSoloButton.getToggleState());
@@ -303,7 +303,7 @@ TEST (MiradelEditor, DoubleClickAndAltClickReturnTheKnobTo12HzAndNotifyTheHost)
 {
     MiradelAudioProcessor processor;
     MiradelOnScreen screen (processor);
-    auto& knob = *screen.editor->frequencyKnob;
+    auto& knob = screen.editor->getFrequencyKnob();
     HostNotifications host;
     processor.addListener (&host);
 
@@ -351,7 +351,7 @@ TEST (MiradelEditor, KnobDragIsOneGesture)
     } gestures;
     processor.addListener (&gestures);
 
-    auto& knob = *editor->frequencyKnob;
+    auto& knob = editor->getFrequencyKnob();
     knob.startedDragging();
     knob.setValue (0.25, juce::sendNotificationSync);
     knob.setValue (0.5, juce::sendNotificationSync);
@@ -431,7 +431,7 @@ TEST (TarnvelEditor, CharacterAndBypassSwitches)
 
     processor.frequencyParameter->setValueNotifyingHost (0.5f);
     e.timerCallback();
-    EXPECT_EQ (e.frequencyKnob->getFrameIndex(), 5);
+    EXPECT_EQ (e.getFrequencyKnob().getFrameIndex(), 5);
     EXPECT_EQ (processor.frequencyIndex.load(), 5);
 }
 
@@ -441,7 +441,7 @@ TEST (EditorLocks, UnlockAllClearsTheLockWithinOneTimerPeriod)
     TarnvelAudioProcessor processor;
     processor.lockedParameters[2] = true;
     auto editor = openEditor<TarnvelAudioProcessorEditor> (processor);
-    auto& knob = *editor->frequencyKnob;
+    auto& knob = editor->getFrequencyKnob();
 
     EXPECT_TRUE (knob.locked);
     EXPECT_TRUE (knob.lockMenuEnabled);
@@ -459,13 +459,13 @@ TEST (EditorLocks, LockSetInOneEditorShowsInTheNext)
     MiradelAudioProcessor processor;
     {
         auto editor = openEditor<MiradelAudioProcessorEditor> (processor);
-        editor->frequencyKnob->handleLockMenuResult (veskon::FilmStripKnob::lockParameterItem);
+        editor->getFrequencyKnob().handleLockMenuResult (veskon::FilmStripKnob::lockParameterItem);
         editor->timerCallback();
     }
     EXPECT_TRUE (processor.lockedParameters[2].load());
 
     auto next = openEditor<MiradelAudioProcessorEditor> (processor);
-    EXPECT_TRUE (next->frequencyKnob->locked);
+    EXPECT_TRUE (next->getFrequencyKnob().locked);
 }
 
 //==============================================================================
@@ -474,22 +474,22 @@ TEST (EditorLogoMenu, EveryChoiceLeavesNoSelection)
     MiradelAudioProcessor processor;
     auto editor = openEditor<MiradelAudioProcessorEditor> (processor);
     juce::StringArray opened;
-    editor->openLink = [&] (const juce::URL& url)
-    { opened.add (url.toString (false)); };
+    editor->setLinkOpener ([&] (const juce::URL& url)
+                           { opened.add (url.toString (false)); });
 
     for (const int item : { 1, 2, 100, 101, 102, 103, 4, 4 })
     {
-        editor->logoMenu.setSelectedId (item, juce::sendNotificationSync);
+        editor->getLogoMenu().setSelectedId (item, juce::sendNotificationSync);
         testing_support::pumpMessages (20);
 
-        EXPECT_EQ (editor->logoMenu.getSelectedId(), 0) << "item " << item;
-        EXPECT_TRUE (editor->logoMenu.getText().isEmpty()) << "item " << item;
+        EXPECT_EQ (editor->getLogoMenu().getSelectedId(), 0) << "item " << item;
+        EXPECT_TRUE (editor->getLogoMenu().getText().isEmpty()) << "item " << item;
     }
 
     EXPECT_EQ (opened.size(), 6);
     EXPECT_TRUE (opened.contains (veskon::links::miradelManual));
     // Chosen twice, the about layer stays up.
-    EXPECT_TRUE (editor->aboutPanel.isVisible());
+    EXPECT_TRUE (editor->getAboutPanel().isVisible());
 }
 
 /** What an editor has put on the desktop: the components there and their native windows. */
@@ -523,28 +523,28 @@ void checkOnlySettingsReachesTheDesktop()
     {
         SCOPED_TRACE (size.width);
         auto editor = openEditor<Editor> (processor, size.width, size.height);
-        editor->openLink = [] (const juce::URL&) {};
+        editor->setLinkOpener ([] (const juce::URL&) {});
         editor->timerCallback();
         testing_support::pumpMessages (20);
         EXPECT_EQ (DesktopCount::now(), before);
-        EXPECT_EQ (editor->settingsWindow.documentWindow, nullptr);
+        EXPECT_EQ (editor->getSettingsWindow().getWindow(), nullptr);
 
         // The about layer and the links stay off the desktop too.
         for (const int item : { (int) veskon::aboutItem, 1, 100 })
         {
-            editor->logoMenu.setSelectedId (item, juce::sendNotificationSync);
+            editor->getLogoMenu().setSelectedId (item, juce::sendNotificationSync);
             testing_support::pumpMessages (20);
         }
         EXPECT_EQ (DesktopCount::now(), before);
 
         for (int time = 0; time < 2; ++time)
         {
-            editor->logoMenu.setSelectedId (veskon::settingsItem, juce::sendNotificationSync);
+            editor->getLogoMenu().setSelectedId (veskon::settingsItem, juce::sendNotificationSync);
             testing_support::pumpMessages (20);
             EXPECT_EQ (DesktopCount::now(), (DesktopCount { before.components + 1, before.peers + 1 })) << "opened " << time + 1 << " times";
         }
 
-        auto* window = editor->settingsWindow.documentWindow.get();
+        auto* window = editor->getSettingsWindow().getWindow();
         ASSERT_NE (window, nullptr);
         EXPECT_TRUE (window->isOnDesktop());
         EXPECT_TRUE (window->isVisible());
@@ -574,7 +574,7 @@ TEST (EditorLogoMenu, OpenMenuEndsWithTheEditor)
     const int windowsBefore = juce::Desktop::getInstance().getNumComponents();
     {
         MiradelOnScreen screen (processor);
-        screen.editor->logoMenu.showPopup();
+        screen.editor->getLogoMenu().showPopup();
         // The editor's window and the menu's.
         EXPECT_GE (juce::Desktop::getInstance().getNumComponents(), windowsBefore + 2);
     }
@@ -662,9 +662,9 @@ void checkScreenshots (const char* product, const std::function<juce::ImageButto
         const auto sizeName = juce::String (size.width) + "x" + juce::String (size.height);
         saveScreenshot (shot, juce::String (product) + "_" + sizeName);
 
-        editor->aboutPanel.setVisible (true);
+        editor->getAboutPanel().setVisible (true);
         saveScreenshot (editor->createComponentSnapshot (editor->getLocalBounds()), juce::String (product) + "_about_" + sizeName);
-        editor->aboutPanel.setVisible (false);
+        editor->getAboutPanel().setVisible (false);
 
         // The lit button shows the "on" art at its centre.
         auto& button = litButton (*editor);
@@ -679,7 +679,7 @@ void checkScreenshots (const char* product, const std::function<juce::ImageButto
         EXPECT_LT (colourDistance (shown, onCentre), 40);
 
         // The knob area changes between the first and the last frame.
-        const auto knobArea = editor->frequencyKnob->getBounds();
+        const auto knobArea = editor->getFrequencyKnob().getBounds();
         int differing = 0;
         for (int y = knobArea.getY(); y < knobArea.getBottom(); ++y)
             for (int x = knobArea.getX(); x < knobArea.getRight(); ++x)
@@ -690,9 +690,9 @@ void checkScreenshots (const char* product, const std::function<juce::ImageButto
     }
 
     auto editor = openEditor<Editor> (processor);
-    editor->settingsWindow.open();
-    ASSERT_NE (editor->settingsWindow.panel, nullptr);
-    auto& settingsPanel = *editor->settingsWindow.panel;
+    editor->getSettingsWindow().open();
+    ASSERT_NE (editor->getSettingsWindow().getPanel(), nullptr);
+    auto& settingsPanel = *editor->getSettingsWindow().getPanel();
     saveScreenshot (settingsPanel.createComponentSnapshot (settingsPanel.getLocalBounds()), juce::String (product) + "_settings");
 }
 
@@ -727,7 +727,7 @@ void checkOwnArtShownUnscaled (veskon::NamedResourceLookup resources, const std:
         processor.frequencyParameter->setValueNotifyingHost (0.5f);
         editor->timerCallback();
 
-        auto& knob = *editor->frequencyKnob;
+        auto& knob = editor->getFrequencyKnob();
         const auto frameHeight = own->knobStrip.getHeight() / veskon::layout::knobFrames;
         EXPECT_TRUE (samePixels (knob.createComponentSnapshot (knob.getLocalBounds()), own->knobStrip,
                                  { 0, knob.getFrameIndex() * frameHeight, own->knobStrip.getWidth(), frameHeight }));

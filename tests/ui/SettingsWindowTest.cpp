@@ -136,13 +136,13 @@ protected:
     void openWindow()
     {
         window().open();
-        ASSERT_NE (editor->window.documentWindow, nullptr) << "the window did not open";
-        ASSERT_NE (editor->window.panel, nullptr) << "the window has no content";
+        ASSERT_NE (editor->window.getWindow(), nullptr) << "the window did not open";
+        ASSERT_NE (editor->window.getPanel(), nullptr) << "the window has no content";
     }
 
     /** The content and the desktop window, once openWindow has found them. */
-    veskon::SettingsGUI& panel() { return *editor->window.panel; }
-    veskon::VK_SettingsDocumentWindow& documentWindow() { return *editor->window.documentWindow; }
+    veskon::SettingsGUI& panel() { return *editor->window.getPanel(); }
+    veskon::VK_SettingsDocumentWindow& documentWindow() { return *editor->window.getWindow(); }
 
     /** Opens the window, asks the presets row for a folder and answers it. */
     void choosePresetsFolder (const juce::File& folder)
@@ -163,8 +163,8 @@ TEST_P (SettingsWindowTest, NothingReachesTheDesktopUntilOpened)
     // The fixture's editor stand-in is on the desktop; the window is not.
     const auto peersBefore = juce::ComponentPeer::getNumPeers();
     EXPECT_EQ (desktopWindowsNamed ("Settings"), 0);
-    EXPECT_EQ (window().documentWindow, nullptr);
-    EXPECT_EQ (window().panel, nullptr);
+    EXPECT_EQ (window().getWindow(), nullptr);
+    EXPECT_EQ (window().getPanel(), nullptr);
     EXPECT_FALSE (window().isOnDesktop());
 
     ASSERT_NO_FATAL_FAILURE (openWindow());

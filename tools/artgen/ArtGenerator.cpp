@@ -29,10 +29,9 @@ constexpr float headingHeight = 22.0f;
 constexpr float labelHeight = 24.0f;
 constexpr float legendHeight = 23.0f;
 
-/** The visible key inside a 60 x 46 switch image. The margins keep keys
-    apart where the layout overlaps their images: Butterworth and Bessel by 10
-    image pixels vertically, neighbouring slope switches by 2 horizontally. */
-const juce::Rectangle<float> keyInButton { 5.0f, 7.0f, 50.0f, 32.0f };
+/** The visible key inside a 60 x 46 switch image. */
+const juce::Rectangle<float> keyInButton { (float) layout::buttonKey.x, (float) layout::buttonKey.y,
+                                           (float) layout::buttonKey.width, (float) layout::buttonKey.height };
 
 /** What one set of art is drawn for. The drawing code works in units of the
     reference art's pixels (twice the reference size); the canvas maps units
@@ -111,8 +110,8 @@ public:
     by which the editor's rounding moves a switch at the other two sizes. */
 constexpr float trayMargin = 7.0f;
 
-constexpr float knobRadius = 72.0f;
-constexpr float tickInnerRadius = 80.0f;
+constexpr float knobRadius = layout::knobRadius;
+constexpr float tickInnerRadius = layout::dialTickInnerRadius;
 constexpr float tickOuterRadius = 92.0f;
 /** Legend labels start just outside the tick ring. */
 constexpr float legendInnerRadius = 99.0f;
