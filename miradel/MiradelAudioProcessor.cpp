@@ -3,10 +3,23 @@
 #include "MiradelAudioProcessorEditor.h"
 
 #include <array>
+#include <cstring>
+#include <typeinfo>
 
 namespace
 {
 const veskon::ProductInfo miradelProduct { "Miradel", 0x566B4D72 /* 'VkMr' */, "Miradel_Preset", veskon::miradelParameterVariant };
+
+/** The bit pattern of a float, for comparisons in which -0 and NaN count. */
+juce::uint32 bitsOf (float value) noexcept
+{
+    juce::uint32 bits;
+    std::memcpy (&bits, &value, sizeof (bits));
+    return bits;
+}
+
+/** -0: what the block step writes for a sample of the mid read as muted. */
+constexpr juce::uint32 mutedMidBits = 0x80000000u;
 
 // Until the host announces its block size, pieces of this size keep a
 // block step safe.
@@ -111,6 +124,21 @@ void MiradelAudioProcessor::processBlockWithHostBypass (juce::AudioBuffer<float>
         processMidSide (left + start, right + start, juce::jmin (pieceSize, numSamples - start), butterworth);
 }
 
+void MiradelAudioProcessor::fadeMid (const float* left, const float* right, float* mid, int numSamples) noexcept
+{
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const float sum = (left[i] + right[i]) * 0.5f;
+
+        // Each sample's switch as the loop read it. A mid that is itself -0
+        // tells nothing: the switch is taken to stay, which no one hears.
+        if (bitsOf (sum) != mutedMidBits)
+            muteMidFade.setTarget (bitsOf (mid[i]) == mutedMidBits);
+
+        mid[i] = (float) ((1.0 - muteMidFade.next()) * (double) sum);
+    }
+}
+
 void MiradelAudioProcessor::processMidSide (float* left, float* right, int numSamples, bool butterworth) noexcept
 {
     auto* mid = midBuffer.getWritePointer (0);
@@ -120,41 +148,41 @@ void MiradelAudioProcessor::processMidSide (float* left, float* right, int numSa
     juce::FloatVectorOperations::subtract (side, left, right, numSamples);
     juce::FloatVectorOperations::multiply (side, 0.5f, numSamples);
 
-    // Mute Mid is read per sample so that side solo follows automation inside
-    // the block. At rest the loop is as plain as it was before fades: until
-    // the switch moves, nothing but the switch is compared.
-    // The mid as it is heard with Mute Mid off, in vectors.
-    juce::FloatVectorOperations::add (mid, left, right, numSamples);
-    juce::FloatVectorOperations::multiply (mid, 0.5f, numSamples);
-
     // Mute Mid is read once per sample, so that side solo follows automation
-    // inside the block. At rest, until it moves, a read and a compare are all
-    // a sample costs; from the sample where it moves on, the mid fades.
-    int sample = 0;
+    // inside the block, in one plain loop. A muted sample is written as -0,
+    // which the mid of two ordinary samples is not, so that where the switch
+    // has moved, fadeMid can tell each sample's read from the result.
+    const bool restingMuted = muteMidFade.isHeadingForIncoming();
+    bool moved = muteMidFade.isMoving();
 
-    if (! muteMidFade.isMoving())
+    const auto writeMid = [&] (auto readMuteMid)
     {
-        const bool restingMuted = muteMidFade.isHeadingForIncoming();
-
-        while (sample < numSamples && isMuteMidOn() == restingMuted)
-            ++sample;
-
-        if (restingMuted)
-            juce::FloatVectorOperations::clear (mid, sample);
-
-        if (sample < numSamples)
+        for (int i = 0; i < numSamples; ++i)
         {
-            muteMidFade.setTarget (! restingMuted);
-            mid[sample] = (float) ((1.0 - muteMidFade.next()) * (double) mid[sample]);
-            ++sample;
+            const bool muteMid = readMuteMid();
+            moved |= muteMid != restingMuted;
+            mid[i] = muteMid ? -0.0f : (left[i] + right[i]) * 0.5f;
         }
+    };
+
+    // The switch's type is looked at once per block, so that the loop reads
+    // our own parameter's value directly rather than through a virtual call.
+    if (typeid (*muteMidSource) == typeid (veskon::VK_NewFloatParameter))
+    {
+        const auto& own = static_cast<const veskon::VK_NewFloatParameter&> (*muteMidSource);
+        writeMid ([&own]
+                  { return veskon::VK_NewFloatParameter::isSwitchOn (own.VK_NewFloatParameter::getValue()); });
+    }
+    else
+    {
+        writeMid ([this]
+                  { return isMuteMidOn(); });
     }
 
-    for (; sample < numSamples; ++sample)
-    {
-        muteMidFade.setTarget (isMuteMidOn());
-        mid[sample] = (float) ((1.0 - muteMidFade.next()) * (double) mid[sample]);
-    }
+    if (moved)
+        fadeMid (left, right, mid, numSamples);
+    else if (muteMidFade.isHeadingForIncoming())
+        juce::FloatVectorOperations::clear (mid, numSamples);
 
     filterSide (side, numSamples, butterworth);
 

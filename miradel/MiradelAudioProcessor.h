@@ -51,6 +51,7 @@ private:
     void handSettingsToDesigns (const Dsp::HighPassSettings& designSettings) noexcept;
     void handPendingSettingsToDesigns (double sampleRate) noexcept;
     void processMidSide (float* left, float* right, int numSamples, bool butterworth) noexcept;
+    void fadeMid (const float* left, const float* right, float* mid, int numSamples) noexcept;
     void filterSide (float* side, int numSamples, bool butterworth) noexcept;
     bool isMuteMidOn() const noexcept;
 
