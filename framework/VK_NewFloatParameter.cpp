@@ -65,7 +65,9 @@ void VK_NewFloatParameter::setValue (float newValue)
     if (! std::isfinite (newValue))
         return;
 
-    value.store (newValue, std::memory_order_relaxed);
+    // Counted first, so that whoever sees the new value also sees its count.
+    storeCount.fetch_add (1, std::memory_order_relaxed);
+    value.store (newValue, std::memory_order_release);
 
     const auto x = denormalise (newValue);
 

@@ -35,7 +35,15 @@ public:
     ~VK_NewFloatParameter() override;
 
     /** A plain load: Miradel reads Mute Mid once per sample on the audio thread. */
-    float getValue() const override { return value.load (std::memory_order_relaxed); }
+    /** An acquire load: a reader that sees a value also sees the store count
+        that came with it. Plain loads on x86. */
+    float getValue() const override { return value.load (std::memory_order_acquire); }
+
+    /** How many values have been stored. A reader that takes the count, reads
+        the value any number of times, then finds the same count has read one
+        and the same value throughout: the audio thread checks a per-sample
+        switch this way once per block, not once per sample. */
+    juce::uint32 getStoreCount() const noexcept { return storeCount.load (std::memory_order_acquire); }
     /** Stores the value and decodes it. A value that is not a finite number
         (NaN or an infinity, which some hosts send) changes nothing. */
     void setValue (float newValue) override;
@@ -94,6 +102,7 @@ private:
     const juce::NormalisableRange<float> range;
     const float defaultValue;
     std::atomic<float> value { 0.0f };
+    std::atomic<juce::uint32> storeCount { 0 };
     const juce::String nameCopy;
     const juce::String labelCopy;
     const juce::String kind;

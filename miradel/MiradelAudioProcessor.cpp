@@ -155,28 +155,34 @@ void MiradelAudioProcessor::processMidSide (float* left, float* right, int numSa
     const bool restingMuted = muteMidFade.isHeadingForIncoming();
     bool moved = muteMidFade.isMoving();
 
-    const auto writeMid = [&] (auto readMuteMid)
-    {
-        for (int i = 0; i < numSamples; ++i)
-        {
-            const bool muteMid = readMuteMid();
-            moved |= muteMid != restingMuted;
-            mid[i] = muteMid ? -0.0f : (left[i] + right[i]) * 0.5f;
-        }
-    };
-
-    // The switch's type is looked at once per block, so that the loop reads
-    // our own parameter's value directly rather than through a virtual call.
-    if (typeid (*muteMidSource) == typeid (veskon::VK_NewFloatParameter))
+    // The switch's type is looked at once per block. Our own parameter is read
+    // directly, and counts its stores: the same count after the loop as
+    // before it, and a first read where the fade rests, mean that no read
+    // moved, which is checked once rather than for every sample.
+    if (numSamples > 0 && typeid (*muteMidSource) == typeid (veskon::VK_NewFloatParameter))
     {
         const auto& own = static_cast<const veskon::VK_NewFloatParameter&> (*muteMidSource);
-        writeMid ([&own]
-                  { return veskon::VK_NewFloatParameter::isSwitchOn (own.VK_NewFloatParameter::getValue()); });
+        const auto read = [&own]
+        { return veskon::VK_NewFloatParameter::isSwitchOn (own.VK_NewFloatParameter::getValue()); };
+        const auto storesBefore = own.getStoreCount();
+
+        const bool first = read();
+        moved |= first != restingMuted;
+        mid[0] = first ? -0.0f : (left[0] + right[0]) * 0.5f;
+
+        for (int i = 1; i < numSamples; ++i)
+            mid[i] = read() ? -0.0f : (left[i] + right[i]) * 0.5f;
+
+        moved |= own.getStoreCount() != storesBefore;
     }
     else
     {
-        writeMid ([this]
-                  { return isMuteMidOn(); });
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const bool muteMid = isMuteMidOn();
+            moved |= muteMid != restingMuted;
+            mid[i] = muteMid ? -0.0f : (left[i] + right[i]) * 0.5f;
+        }
     }
 
     if (moved)

@@ -111,10 +111,12 @@ TEST_P (ParameterDecoding, DecodesIntoTheOwnerAndNamesTheValue)
     auto& parameter = owner.parameter (c.parameter);
 
     owner.filtersDirty = false;
+    const auto storesBefore = parameter.getStoreCount();
     parameter.setValue (c.value);
 
     EXPECT_TRUE (owner.filtersDirty.load()) << "every set raises the flag";
     EXPECT_EQ (parameter.getValue(), c.value) << "the value is stored as passed";
+    EXPECT_EQ (parameter.getStoreCount(), storesBefore + 1) << "every store is counted";
 
     if (c.field != Decoded::nothing)
     {
@@ -175,10 +177,12 @@ TEST_P (NonFiniteValue, ChangesNothingAndItsTextIsTheRangeStart)
     const auto settingBefore = c.field != Decoded::nothing ? read (owner, c.field) : 0;
 
     owner.filtersDirty = false;
+    const auto storesBefore = parameter.getStoreCount();
     parameter.setValue (c.value);
 
     EXPECT_EQ (parameter.getValue(), 0.75f) << "the value before stays";
     EXPECT_FALSE (owner.filtersDirty.load());
+    EXPECT_EQ (parameter.getStoreCount(), storesBefore) << "nothing was stored";
     if (c.field != Decoded::nothing)
     {
         EXPECT_EQ (read (owner, c.field), settingBefore);
