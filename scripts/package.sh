@@ -9,12 +9,15 @@
 # plug-ins in build/ (the tree scripts/test.sh tests and scripts/validate.sh
 # validates, so CI ships what it checked; VESKON_LINUX_BUILD names another
 # configured tree) and the Windows ones with scripts/build-windows.sh.
-# scripts/test-packages.sh installs and checks the results.
+# scripts/test-packages.sh installs and checks the results. With --linux it
+# makes the two Linux files only (no MinGW or Wine needed).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 source "$root/scripts/deps.sh"
 veskon_install_packages "${VESKON_RELEASE_PACKAGES[@]}"
 
+linux_only=0
+[ "${1:-}" = "--linux" ] && linux_only=1
 version="$(veskon_version)"
 dist="$root/dist"
 linux="${VESKON_LINUX_BUILD:-$root/build}"
@@ -53,6 +56,7 @@ for product in "${products[@]}"; do
     install -m 755 "$(artefacts "$product")/Standalone/$product" "$usr/bin/"
     install -m 644 "$root/packaging/linux/veskon-${product,,}.desktop" "$usr/share/applications/"
 done
+desktop-file-validate "$usr"/share/applications/*.desktop
 install -m 755 "$linux/tools/veskon-render" "$usr/bin/"
 # Icons at the desktop's usual sizes, drawn by the art generator.
 "$linux/tools/artgen/artgen" --icons="$usr/share/icons/hicolor" >/dev/null
@@ -127,7 +131,7 @@ rm -rf "$debian"
 
 echo "-- lintian"
 lintian_log="$work/lintian.txt"
-lintian --info --display-level '>=info' "$dist/$deb" >"$lintian_log" 2>&1 || true
+lintian --display-info "$dist/$deb" >"$lintian_log" 2>&1 || true
 sed 's/^/  /' "$lintian_log"
 if grep -q '^E: ' "$lintian_log"; then
     echo "package.sh: lintian reports errors in $deb" >&2
@@ -181,17 +185,21 @@ tar --sort=name --owner=0 --group=0 --numeric-owner --mtime="@$SOURCE_DATE_EPOCH
 
 # -- Windows ------------------------------------------------------------------
 
-echo "== Windows zip and installer"
+files=("$deb" "$tarball_name.tar.gz")
 rm -f "$dist"/veskon-*-windows-x64.zip "$dist"/veskon-*-windows-x64-setup.exe
-"$root/scripts/build-windows.sh"
-setup="veskon-$version-windows-x64-setup.exe"
-windows_stage="$root/build-windows/package/Veskon-Windows-x64"
-makensis -V2 -NOCD -DVERSION="$version" -DSTAGE="$windows_stage" -DOUTFILE="$dist/$setup" \
-    "$root/packaging/windows/veskon.nsi"
-echo "Wrote $dist/$setup ($(du -h "$dist/$setup" | cut -f1))"
+if [ "$linux_only" -eq 0 ]; then
+    echo "== Windows zip and installer"
+    "$root/scripts/build-windows.sh"
+    setup="veskon-$version-windows-x64-setup.exe"
+    windows_stage="$root/build-windows/package/Veskon-Windows-x64"
+    makensis -V2 -NOCD -DVERSION="$version" -DSTAGE="$windows_stage" -DOUTFILE="$dist/$setup" \
+        "$root/packaging/windows/veskon.nsi"
+    echo "Wrote $dist/$setup ($(du -h "$dist/$setup" | cut -f1))"
+    files+=("veskon-$version-windows-x64.zip" "$setup")
+fi
 
 # -- Checksums ----------------------------------------------------------------
 
-(cd "$dist" && sha256sum "$deb" "$tarball_name.tar.gz" "veskon-$version-windows-x64.zip" "$setup" >SHA256SUMS)
+(cd "$dist" && sha256sum "${files[@]}" >SHA256SUMS)
 echo "== dist/SHA256SUMS"
 sed 's/^/  /' "$dist/SHA256SUMS"

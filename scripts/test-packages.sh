@@ -15,6 +15,7 @@
 #      bundles load in the Windows build of the same host check, and the
 #      uninstaller removes every file and the entry.
 # Every check runs; the summary lists each failure. Needs root (chroot).
+# With --linux it checks the two Linux files only.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 source "$root/scripts/deps.sh"
@@ -24,7 +25,9 @@ if [ "$(id -u)" -ne 0 ]; then
     echo "test-packages.sh: needs root, to install the package into a Debian root with chroot." >&2
     exit 1
 fi
-[ "${VESKON_PACKAGES_MADE:-0}" = 1 ] || "$root/scripts/package.sh"
+linux_only=0
+[ "${1:-}" = "--linux" ] && linux_only=1
+[ "${VESKON_PACKAGES_MADE:-0}" = 1 ] || "$root/scripts/package.sh" "$@"
 
 version="$(veskon_version)"
 dist="$root/dist"
@@ -39,7 +42,7 @@ jobs="$(veskon_jobs)"
 # The host checks, built for Linux (to run in the Debian root: it needs only
 # the C and C++ libraries) and for Windows.
 cmake --build "$linux" --parallel "$jobs" --target veskon_vst3_check
-cmake --build "$windows" --parallel "$jobs" --target veskon_vst3_check
+[ "$linux_only" -eq 1 ] || cmake --build "$windows" --parallel "$jobs" --target veskon_vst3_check
 
 failures=()
 failed() {
@@ -84,7 +87,7 @@ mkdir -p "$cache/debian12-apt-archives/partial"
 mount --bind "$cache/debian12-apt-archives" "$debian/var/cache/apt/archives" && mounted+=("$debian/var/cache/apt/archives")
 cp /etc/resolv.conf "$debian/etc/resolv.conf"
 in_debian() { chroot "$debian" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LANG=C.UTF-8 "$@"; }
-apt_in_debian() { in_debian /usr/bin/env DEBIAN_FRONTEND=noninteractive apt-get -o Dpkg::Use-Pty=0 "$@"; }
+apt_in_debian() { in_debian /usr/bin/env DEBIAN_FRONTEND=noninteractive apt-get -o Dpkg::Use-Pty=0 -o APT::Sandbox::User=root "$@"; }
 
 echo "== Debian 12 root at $debian"
 apt_in_debian update -qq
@@ -97,6 +100,7 @@ snapshot() {
         -o -path ./var/lib/dpkg -o -path ./var/log -o -path ./root \) -prune -o -print | sort)
 }
 snapshot >"$debian/tmp/before.txt"
+in_debian dpkg-query -W -f='${Package}\n' | sort >"$debian/tmp/packages-before.txt"
 
 mkdir -p "$debian/tmp/check"
 cp "$dist/$deb" "$debian/tmp/"
@@ -113,8 +117,11 @@ check_installed() { # label vst3-folder lv2-folder bin-folder [environment...]
     for product in Miradel Tarnvel; do
         grep -qxF "http://www.veskon.com/plugins/$product" <<<"$listed" || failed "$label: lv2ls does not list $product"
         if "${run[@]}" /tmp/check/veskon_vst3_check describe "$vst3/$product.vst3" >"$debian/tmp/check/describe.txt"; then
-            diff -u "$debian/tmp/check/${product,,}-describe.txt" "$debian/tmp/check/describe.txt" ||
+            if diff -u "$debian/tmp/check/${product,,}-describe.txt" "$debian/tmp/check/describe.txt"; then
+                echo "  $vst3/$product.vst3 loads and shows what tests/windows/expected lists"
+            else
                 failed "$label: $product.vst3 shows something else than tests/windows/expected lists"
+            fi
         else
             failed "$label: $product.vst3 does not load in the host check"
         fi
@@ -139,9 +146,11 @@ check_installed() { # label vst3-folder lv2-folder bin-folder [environment...]
 
 echo "== 1. apt install ./$deb"
 if apt_in_debian install -y -qq --no-install-recommends "/tmp/$deb" >"$debian/tmp/apt-install.log" 2>&1; then
-    grep -E '^(Unpacking|Setting up) ' "$debian/tmp/apt-install.log" | sed 's/^/  /' | head -n 40
-    # Only what runs: no headers, no compiler came with it.
-    dev="$(in_debian dpkg-query -W -f='${Package}\n' | grep -E -e '-dev$' -e '^(gcc|g\+\+|cpp|clang|binutils)' || true)"
+    # Only what runs came with it: no headers, no compiler.
+    in_debian dpkg-query -W -f='${Package}\n' | sort >"$debian/tmp/packages-after.txt"
+    pulled="$(comm -13 "$debian/tmp/packages-before.txt" "$debian/tmp/packages-after.txt")"
+    echo "  with it: $(grep -cv '^veskon$' <<<"$pulled") packages: $(grep -v '^veskon$' <<<"$pulled" | tr '\n' ' ')"
+    dev="$(grep -E -e '-dev$' -e '^(gcc|g\+\+|cpp|clang)(-[0-9]+)?$' -e '^(binutils|build-essential|make)' <<<"$pulled" || true)"
     [ -z "$dev" ] || failed ".deb: it pulled in build packages: $(tr '\n' ' ' <<<"$dev")"
     check_installed ".deb" /usr/lib/vst3 /usr/lib/lv2 /usr/bin
     for file in /usr/share/applications/veskon-miradel.desktop /usr/share/applications/veskon-tarnvel.desktop \
@@ -193,6 +202,9 @@ fi
 
 # -- 3. The Windows installer -------------------------------------------------
 
+if [ "$linux_only" -eq 1 ]; then
+    echo "== 3. The Windows installer: not checked (--linux)"
+else
 echo "== 3. $setup /S under Wine"
 # A clean Wine prefix of our own, made once and copied for each run.
 clean_prefix="$cache/wine-prefix-clean"
@@ -248,6 +260,7 @@ if wine "$dist/$setup" /S && wineserver --wait; then
 else
     failed "installer: $setup /S"
 fi
+fi
 
 echo
 if [ ${#failures[@]} -gt 0 ]; then
@@ -255,4 +268,4 @@ if [ ${#failures[@]} -gt 0 ]; then
     printf '  %s\n' "${failures[@]}"
     exit 1
 fi
-echo "Package checks: all passed (.deb in Debian 12, tarball, Windows installer)"
+echo "Package checks: all passed"
