@@ -161,8 +161,9 @@ chmod 755 "$tree/install.sh" "$tree/uninstall.sh"
 cat >"$tree/README" <<EOF
 Veskon Miradel and Tarnvel $version for Linux (x86-64)
 
-For any Linux distribution with glibc 2.36 or newer (Debian 12, Ubuntu 22.10,
-Fedora 37 and later). Debian and Ubuntu users may prefer veskon_${version}_amd64.deb.
+For any Linux distribution on x86-64 with glibc 2.36 or newer and the C++
+library of GCC 12 or newer (built and tested on Debian 12). On Debian 12 and
+distributions built on it, veskon_${version}_amd64.deb installs the same with apt.
 
   ./install.sh     installs, without root, into your home folder:
                      ~/.vst3/Miradel.vst3, ~/.vst3/Tarnvel.vst3      VST3 plug-ins
@@ -171,9 +172,11 @@ Fedora 37 and later). Debian and Ubuntu users may prefer veskon_${version}_amd64
                      ~/.local/share/applications, icons, man          menu entries, manuals
   ./uninstall.sh   removes exactly those files again (files.txt lists them).
 
-The programs use these shared libraries of the system, which every desktop
-distribution has: $(cd "$work/shlibdeps" && for f in "${elf_files[@]}"; do objdump -p "$f" | sed -n 's/^ *NEEDED *//p'; done | sort -u | tr '\n' ' ')
-and, loaded when needed, the X11 libraries and JACK (libjack.so.0).
+The programs use these shared libraries of the system: $(cd "$work/shlibdeps" && for f in "${elf_files[@]}"; do objdump -p "$f" | sed -n 's/^ *NEEDED *//p'; done | sort -u | tr '\n' ' ')
+and, loaded when needed, the X11 libraries (libX11, libXext, libXcursor,
+libXinerama, libXrandr, libXrender) and JACK (libjack.so.0). The one a desktop
+may lack is libjpeg.so.62 (Debian's libjpeg62-turbo); where libjpeg is version
+8, install the package that provides libjpeg.so.62.
 
 Licence: GNU General Public License, version 3 or later (LICENSE). Every part
 inside and its licence: COPYRIGHT.
