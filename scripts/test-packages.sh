@@ -70,13 +70,19 @@ fi
 
 debian="$(mktemp -d /var/tmp/veskon-debian12.XXXXXX)"
 mounted=()
+wine_prefix=""
 cleanup() {
     local mount
     for mount in "${mounted[@]}"; do
-        umount -l "$mount" 2>/dev/null || true
+        umount "$mount" 2>/dev/null || umount -l "$mount" 2>/dev/null || true
     done
-    rm -rf --one-file-system "$debian"
-    [ -z "${WINEPREFIX:-}" ] || { wineserver --kill 2>/dev/null || true; rm -rf "$WINEPREFIX"; }
+    # Never delete through a mount that is still there (the package cache, /dev).
+    if grep -q " $debian/" /proc/mounts; then
+        echo "test-packages.sh: $debian still has mounts; left in place" >&2
+    else
+        rm -rf --one-file-system "$debian"
+    fi
+    [ -z "$wine_prefix" ] || { WINEPREFIX="$wine_prefix" wineserver --kill 2>/dev/null || true; rm -rf "$wine_prefix"; }
 }
 trap cleanup EXIT
 tar -C "$debian" -xf "$base"
@@ -214,8 +220,8 @@ if [ ! -f "$clean_prefix/system.reg" ]; then
     WINEPREFIX="$clean_prefix" wine wineboot --init >/dev/null 2>&1 || true
     WINEPREFIX="$clean_prefix" wineserver --wait
 fi
-export WINEPREFIX
-WINEPREFIX="$(mktemp -d /var/tmp/veskon-wine.XXXXXX)"
+wine_prefix="$(mktemp -d /var/tmp/veskon-wine.XXXXXX)"
+export WINEPREFIX="$wine_prefix"
 cp -a "$clean_prefix/." "$WINEPREFIX/"
 drive="$WINEPREFIX/drive_c"
 uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Veskon'
