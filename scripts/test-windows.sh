@@ -19,8 +19,10 @@
 #   6. both editors at their three sizes, and the about panel, drawn offscreen
 #      to PNG by the Windows build (under Wine the editor window draws only its
 #      first frame: Wine lacks DXGI's WaitForVBlank) look as the Linux build
-#      draws them: the same layout, art and embedded lettering. The pictures
-#      stay in build-windows/wine-checks/editors/ for a person to look at.
+#      draws them: the same layout, art and embedded lettering (text in the
+#      platform's own sans-serif font differs by platform; its differences are
+#      reported, not failed). The pictures stay in
+#      build-windows/wine-checks/editors/ for a person to look at.
 # Every check runs, whatever failed before it; the stage ends with the list of
 # failures and fails if there is any.
 set -euo pipefail
@@ -241,7 +243,8 @@ xvfb-run -a "$snapshot_linux" draw "$pictures/linux" || failed "the Linux build 
 for picture in "$pictures/linux/"*.png; do
     name="$(basename "$picture")"
     printf '  %-26s ' "$name"
-    "$snapshot_linux" compare "$picture" "$pictures/windows/$name" || failed "the Windows editor differs: $name"
+    "$snapshot_linux" compare "$picture" "$pictures/windows/$name" "${picture%.png}.txt" ||
+        failed "the Windows editor differs: $name"
 done
 
 echo
