@@ -13,7 +13,8 @@
 #   3. the Windows installer under Wine with /S: the files land where they
 #      should, the uninstall entry is in the registry, the installed VST3
 #      bundles load in the Windows build of the same host check, and the
-#      uninstaller removes every file and the entry.
+#      uninstaller removes every file and the entry (the settings files the
+#      plug-ins wrote meanwhile are the user's and stay).
 # Every check runs; the summary lists each failure. Needs root (chroot).
 # With --linux it checks the two Linux files only.
 set -euo pipefail
@@ -257,7 +258,12 @@ if wine "$dist/$setup" /S && wineserver --wait; then
     # It copies itself away and returns at once; the Wine server ends with it.
     wine "$drive/Program Files/Veskon/Uninstall.exe" /S && wineserver --wait || failed "uninstaller"
     windows_files >"$WINEPREFIX/after.txt"
-    left="$(comm -13 "$WINEPREFIX/before.txt" "$WINEPREFIX/after.txt")"
+    # The settings files the plug-ins wrote while the host check ran are the
+    # user's, not the installer's: they stay, with the folders that hold them.
+    settings='^\./users/Public/Documents/Veskon(/Settings(/(Miradel|Tarnvel)\.vks)?)?$'
+    kept="$(comm -13 "$WINEPREFIX/before.txt" "$WINEPREFIX/after.txt" | grep -E "$settings" || true)"
+    [ -z "$kept" ] || echo "  kept, as the user's: $(tr '\n' ' ' <<<"$kept")"
+    left="$(comm -13 "$WINEPREFIX/before.txt" "$WINEPREFIX/after.txt" | grep -Ev "$settings" || true)"
     [ -z "$left" ] || failed "uninstaller: left behind: $(tr '\n' ' ' <<<"$left")"
     [ ! -e "$drive/Program Files/Veskon" ] || failed "uninstaller: C:\\Program Files\\Veskon is left"
     if wine reg query "$uninstall_key" >/dev/null 2>&1; then
