@@ -66,6 +66,7 @@ fetch_debian_sources() {
 build_image_libraries() {
     echo "== Image libraries for MinGW from Debian's sources (once, into $libraries)"
     work="$(mktemp -d "$cache/building.XXXXXX")"
+    trap 'rm -rf "$work"' EXIT
     local prefix="$work/prefix"
     fetch_debian_sources
 
@@ -120,6 +121,7 @@ build_image_libraries() {
     mkdir -p "$libraries"
     mv "$prefix" "$libraries/prefix"
     rm -rf "$work"
+    trap - EXIT
 }
 
 # One cache folder per set of versions and recipe: a new pin or a changed

@@ -41,7 +41,7 @@ trap 'rm -rf "$home"' EXIT
 
 # pluginval draws its test values from a seed: a failure replays with the same
 # one. CI passes its own; otherwise each run picks one, and the log keeps it.
-seed="${VESKON_PLUGINVAL_SEED:-$(od -An -N4 -tu4 /dev/urandom | tr -d ' ')}"
+seed="${VESKON_PLUGINVAL_SEED:-$(od -An -N3 -tu4 /dev/urandom | tr -d ' ')}"
 echo "pluginval seed: $seed (replay with VESKON_PLUGINVAL_SEED=$seed ./scripts/validate.sh)"
 
 failed=()
