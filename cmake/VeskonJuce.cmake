@@ -31,6 +31,15 @@ set(VESKON_JUCE_DEFINITIONS
     JUCE_FORCE_USE_LEGACY_PARAM_IDS=1
     JUCE_SILENCE_XCODE_15_LINKER_WARNING=1)
 
+# The Standalone programs' audio on Linux: ALSA, and JACK, which JUCE loads at
+# run time (libjack.so.0), so a program runs without it and joins a JACK or
+# PipeWire session where there is one. Only the module sources see these.
+if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
+    set(VESKON_JUCE_DEVICE_DEFINITIONS JUCE_ALSA=1 JUCE_JACK=1)
+else()
+    set(VESKON_JUCE_DEVICE_DEFINITIONS JUCE_JACK=0)
+endif()
+
 if(WIN32)
     find_package(PNG REQUIRED)
     find_package(JPEG REQUIRED)
@@ -83,7 +92,7 @@ function(veskon_link_juce_modules target visibility)
     else()
         target_link_libraries(${target} ${visibility} juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
     endif()
-    target_compile_definitions(${target} PUBLIC ${VESKON_JUCE_DEFINITIONS})
+    target_compile_definitions(${target} PUBLIC ${VESKON_JUCE_DEFINITIONS} ${VESKON_JUCE_DEVICE_DEFINITIONS})
 endfunction()
 
 # JUCE's module sources, compiled once for every program of ours that is not a

@@ -133,10 +133,7 @@ function(veskon_add_plugin target)
     target_include_directories(${target} SYSTEM PRIVATE "${JUCE_MODULES_DIR}")
     # Debian's JUCE ignores LV2URI and would fall back to the bare product
     # name, which no LV2 host accepts.
-    target_compile_definitions(${target} PUBLIC
-        JucePlugin_LV2URI="${lv2_uri}"
-        $<$<PLATFORM_ID:Linux>:JUCE_ALSA=1>
-        JUCE_JACK=0)
+    target_compile_definitions(${target} PUBLIC JucePlugin_LV2URI="${lv2_uri}")
 
     if(TARGET ${target}_LV2)
         add_dependencies(${target}_LV2 veskon-parameter-steps)

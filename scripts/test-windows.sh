@@ -15,10 +15,16 @@
 #   5. a state saved by the Linux build loads in the Windows build and the
 #      reverse, with the same parameters, the same audio and the same bytes
 #      saved again; the default preset is found and the settings file written
-#      in Windows' shared documents folder.
-# Any difference fails the stage. The editor is not checked under Wine (its
-# Windows drawing needs a DXGI call that Wine does not provide); the Linux
-# suite tests it.
+#      in Windows' shared documents folder;
+#   6. both editors at their three sizes, and the about panel, drawn offscreen
+#      to PNG by the Windows build (under Wine the editor window draws only its
+#      first frame: Wine lacks DXGI's WaitForVBlank) look as the Linux build
+#      draws them: the same layout, art and embedded lettering (text in the
+#      platform's own sans-serif font differs by platform; its differences are
+#      reported, not failed). The pictures stay in
+#      build-windows/wine-checks/editors/ for a person to look at.
+# Every check runs, whatever failed before it; the stage ends with the list of
+# failures and fails if there is any.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 source "$root/scripts/deps.sh"
@@ -29,7 +35,7 @@ veskon_install_packages "${VESKON_WINDOWS_PACKAGES[@]}"
 windows="$root/build-windows"
 linux="$root/build"
 jobs="$(veskon_jobs)"
-checks=(--target veskon_vst3_check --target veskon_cascade_paths_check)
+checks=(--target veskon_vst3_check --target veskon_cascade_paths_check --target veskon_editor_snapshot)
 
 echo "== The checks for Windows, and the Linux build to compare with"
 cmake --build "$windows" --parallel "$jobs" "${checks[@]}"
@@ -41,17 +47,20 @@ cmake --build "$linux" --parallel "$jobs" "${checks[@]}" --target Miradel_VST3 -
 work="$windows/wine-checks"
 rm -rf "$work"
 mkdir -p "$work"
-failures=0
+failures=()
 failed() {
     echo "FAILED: $*"
-    failures=$((failures + 1))
+    failures+=("$*")
 }
+# From here on a failing command is a failed check, recorded, not the end of
+# the stage; each command below reports its own failure.
+set +e
 
 # -- 1. The package -----------------------------------------------------------
 
 echo "== 1. Package, imports and exports"
 package="$work/package"
-unzip -q "$root/dist/veskon-windows-x64.zip" -d "$package"
+unzip -q "$root/dist/veskon-$(veskon_version)-windows-x64.zip" -d "$package" || failed "the zip does not unpack"
 package="$package/Veskon-Windows-x64"
 for expected in README.txt VST3/Miradel.vst3/Contents/x86_64-win/Miradel.vst3 \
     VST3/Tarnvel.vst3/Contents/x86_64-win/Tarnvel.vst3 Standalone/Miradel.exe Standalone/Tarnvel.exe; do
@@ -169,12 +178,14 @@ for product in Tarnvel Miradel; do
     last="${settings[$product]##* }"
     last="${last%%;*}"
     # Linux saves, both load it; each saves again.
-    on_linux render "$(bundle_linux "$product")" 48000 2 "$first" "$out/state-source.f32" --save-state "$out/linux.state" >/dev/null
+    on_linux render "$(bundle_linux "$product")" 48000 2 "$first" "$out/state-source.f32" --save-state "$out/linux.state" >/dev/null ||
+        failed "$product: the Linux build does not save a state"
     on_linux render "$(bundle_linux "$product")" 48000 2 - "$out/from-linux-on-linux.f32" \
-        --load-state "$out/linux.state" --save-state "$out/linux-again-on-linux.state" >"$out/loaded-linux.txt"
+        --load-state "$out/linux.state" --save-state "$out/linux-again-on-linux.state" >"$out/loaded-linux.txt" ||
+        failed "$product: the Linux build does not load its own state"
     on_windows render "$(bundle_windows "$product")" 48000 2 - "$(windows_path "$out/from-linux-on-windows.f32")" \
         --load-state "$(windows_path "$out/linux.state")" --save-state "$(windows_path "$out/linux-again-on-windows.state")" \
-        >"$out/loaded-windows.txt"
+        >"$out/loaded-windows.txt" || failed "$product: the Windows build does not load a Linux state"
     sed 's/^/  Linux state in the Windows build, /' "$out/loaded-windows.txt"
     diff -u "$out/loaded-linux.txt" "$out/loaded-windows.txt" || failed "$product: a Linux state loads differently on Windows"
     printf '  audio after loading: '
@@ -184,11 +195,12 @@ for product in Tarnvel Miradel; do
         failed "$product: the state saved again differs between the builds"
     # Windows saves, both load it.
     on_windows render "$(bundle_windows "$product")" 44100 2 "$last" "$(windows_path "$out/state-source-windows.f32")" \
-        --save-state "$(windows_path "$out/windows.state")" >/dev/null
+        --save-state "$(windows_path "$out/windows.state")" >/dev/null || failed "$product: the Windows build does not save a state"
     on_windows render "$(bundle_windows "$product")" 44100 2 - "$(windows_path "$out/from-windows-on-windows.f32")" \
-        --load-state "$(windows_path "$out/windows.state")" >"$out/loaded-windows-2.txt"
+        --load-state "$(windows_path "$out/windows.state")" >"$out/loaded-windows-2.txt" ||
+        failed "$product: the Windows build does not load its own state"
     on_linux render "$(bundle_linux "$product")" 44100 2 - "$out/from-windows-on-linux.f32" \
-        --load-state "$out/windows.state" >"$out/loaded-linux-2.txt"
+        --load-state "$out/windows.state" >"$out/loaded-linux-2.txt" || failed "$product: the Linux build does not load a Windows state"
     sed 's/^/  Windows state in the Linux build, /' "$out/loaded-linux-2.txt"
     diff -u "$out/loaded-windows-2.txt" "$out/loaded-linux-2.txt" || failed "$product: a Windows state loads differently on Linux"
     printf '  audio after loading: '
@@ -200,8 +212,10 @@ for product in Tarnvel Miradel; do
     # under Windows' shared documents: the Linux state's element as a file.
     presets="$public_documents/Veskon/Presets/$product/Factory"
     mkdir -p "$presets"
-    grep -ao "<${product}_Preset [^>]*/>" "$out/linux.state" >"$presets/00 - INIT.vkp"
-    on_windows render "$(bundle_windows "$product")" 48000 2 - "$(windows_path "$out/from-preset.f32")" >"$out/preset-windows.txt"
+    grep -ao "<${product}_Preset [^>]*/>" "$out/linux.state" >"$presets/00 - INIT.vkp" ||
+        failed "$product: no preset element in the Linux state"
+    on_windows render "$(bundle_windows "$product")" 48000 2 - "$(windows_path "$out/from-preset.f32")" >"$out/preset-windows.txt" ||
+        failed "$product: the Windows build does not render with a default preset"
     sed 's/^/  default preset, /' "$out/preset-windows.txt"
     [ "$(sed 's/^rendered://' "$out/preset-windows.txt")" = "$(sed -n 's/^loaded://p' "$out/loaded-windows.txt")" ] ||
         failed "$product: the default preset in C:\\users\\Public\\Documents\\Veskon\\Presets was not applied"
@@ -217,8 +231,26 @@ for product in Tarnvel Miradel; do
     fi
 done
 
-if [ "$failures" -gt 0 ]; then
-    echo "Windows checks: $failures failed"
+# -- 6. The editors' pictures -------------------------------------------------
+
+echo "== 6. The editors drawn by the Windows build against the Linux build's"
+pictures="$work/editors"
+mkdir -p "$pictures/linux" "$pictures/windows"
+snapshot_linux="$linux/tests/windows/veskon_editor_snapshot"
+xvfb-run -a "$snapshot_linux" draw "$pictures/linux" || failed "the Linux build does not draw its editors"
+"${wine[@]}" "$windows/tests/windows/veskon_editor_snapshot.exe" draw "$(windows_path "$pictures/windows")" ||
+    failed "the Windows build does not draw its editors"
+for picture in "$pictures/linux/"*.png; do
+    name="$(basename "$picture")"
+    printf '  %-26s ' "$name"
+    "$snapshot_linux" compare "$picture" "$pictures/windows/$name" "${picture%.png}.txt" ||
+        failed "the Windows editor differs: $name"
+done
+
+echo
+if [ ${#failures[@]} -gt 0 ]; then
+    echo "Windows checks: ${#failures[@]} failed:"
+    printf '  %s\n' "${failures[@]}"
     exit 1
 fi
 echo "Windows checks: all passed"

@@ -39,6 +39,11 @@ bundle() { # product format extension
 home="$(mktemp -d)"
 trap 'rm -rf "$home"' EXIT
 
+# pluginval draws its test values from a seed: a failure replays with the same
+# one. CI passes its own; otherwise each run picks one, and the log keeps it.
+seed="${VESKON_PLUGINVAL_SEED:-$(od -An -N3 -tu4 /dev/urandom | tr -d ' ')}"
+echo "pluginval seed: $seed (replay with VESKON_PLUGINVAL_SEED=$seed ./scripts/validate.sh)"
+
 failed=()
 for product in Miradel Tarnvel; do
     for format in "VST3 vst3" "LV2 lv2"; do
@@ -46,7 +51,7 @@ for product in Miradel Tarnvel; do
         echo "=== pluginval: $path"
         # The timeout counts silence between outputs: generous, for a loaded build machine.
         if HOME="$home" xvfb-run -a "$validators/pluginval" --strictness-level 10 --timeout-ms 300000 \
-            --validate "$path"; then
+            --random-seed "$seed" --validate "$path"; then
             echo "=== pluginval passed: $product ${format%% *}"
         else
             failed+=("pluginval $product ${format%% *}")

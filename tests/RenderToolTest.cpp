@@ -4,6 +4,7 @@
 #include "OfflineRender.h"
 #include "TarnvelAudioProcessor.h"
 #include "TestSupport.h"
+#include "VeskonVersion.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -428,6 +429,13 @@ TEST_F (RenderToolTest, EmptyOutputNameIsAUsageError)
 
     EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1) << "nothing written, here or beside the folder";
     EXPECT_FALSE (folder.withFileExtension ("png").exists());
+}
+
+TEST_F (RenderToolTest, VersionIsTheBuildsOwnAndNeedsNoCommand)
+{
+    const auto run = runTool ({ "--version" });
+    EXPECT_EQ (run.exitCode, 0) << run.output;
+    EXPECT_EQ (run.output.trim(), juce::String ("veskon-render ") + veskon::version::full);
 }
 
 TEST_F (RenderToolTest, SwitchBetweenZeroAndOneIsOnInTheSoundAndInTheLabel)

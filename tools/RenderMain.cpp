@@ -4,6 +4,7 @@
 //                 [--block N] [--force] [--quiet]
 //   veskon-render response miradel|tarnvel -o OUTPUT [--set ...] [--preset FILE.vkp] [--all-slopes] [--both-types]
 //   veskon-render demo [-o FOLDER] [--force] [--quiet]
+//   veskon-render --version
 //
 // Exit codes: 0 success, 2 usage error, 1 processing or I/O failure.
 
@@ -12,6 +13,7 @@
 #include "OfflineRender.h"
 #include "ResponsePlot.h"
 #include "SafeFileWriter.h"
+#include "VeskonVersion.h"
 
 #include <CLI/CLI.hpp>
 
@@ -323,6 +325,8 @@ int main (int argc, char** argv)
                   "Exit codes: 0 success, 2 usage error, 1 processing or I/O failure.",
                   "veskon-render");
     app.require_subcommand (1);
+    // The same version as the plug-ins and the packages: the project's.
+    app.set_version_flag ("--version", std::string ("veskon-render ") + veskon::version::full, "Print the version and exit");
 
     CommonOptions renderOptions, responseOptions, demoOptions;
     std::vector<std::string> inputs;

@@ -613,6 +613,27 @@ bool writeAllArt (const juce::File& root)
     return allWritten;
 }
 
+juce::Image renderIcon (const ProductArt& product, int size)
+{
+    // Drawn in units of a 192-unit square around the knob and scaled to the
+    // size, so every size is drawn at its own pixels rather than shrunk.
+    constexpr float units = 192.0f;
+    juce::Image icon (juce::Image::ARGB, size, size, true);
+    juce::Graphics g (icon);
+    g.addTransform (juce::AffineTransform::scale ((float) size / units));
+
+    const juce::Rectangle<float> square { 4.0f, 4.0f, units - 8.0f, units - 8.0f };
+    g.setGradientFill (juce::ColourGradient (colours::panelTop, 0.0f, square.getY(), colours::panelBottom, 0.0f,
+                                             square.getBottom(), false));
+    g.fillRoundedRectangle (square, 28.0f);
+    g.setColour (product.accent);
+    g.drawRoundedRectangle (square.reduced (2.0f), 26.0f, 6.0f);
+
+    // The dial at its middle step, as a user first meets it.
+    drawKnob (g, square.getCentre(), layout::knobPointerAngle (layout::knobFrames / 2), product.accent);
+    return icon;
+}
+
 juce::Image composePreview (const ProductArt& product, int width, int height)
 {
     // As the editors do: the art drawn for this size at its own pixels, or

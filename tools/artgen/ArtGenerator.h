@@ -51,6 +51,11 @@ juce::Image renderKnobStrip (const ProductArt&, layout::Size editorSize = layout
 juce::Image renderButton (const ProductArt&, ButtonState, layout::Size editorSize = layout::referenceSize);
 juce::Image renderLogo();
 
+/** The product's program icon, `size` pixels square with a transparent
+    corner: the panel, the accent frame and the dial. For the desktop's menus;
+    drawn when the packages are made, not committed. */
+juce::Image renderIcon (const ProductArt&, int size);
+
 /** One committed image: its path below the repository root and its pixels. */
 struct ArtFile
 {

@@ -29,15 +29,44 @@ bool writePreviews (const juce::File& folder)
     }
     return allWritten;
 }
+/** The programs' icons in the desktop's hicolor layout below `folder`:
+    <size>x<size>/apps/veskon-<product>.png. */
+bool writeIcons (const juce::File& folder)
+{
+    bool allWritten = true;
+    for (auto* product : { &veskon::artgen::miradelArt(), &veskon::artgen::tarnvelArt() })
+        for (const int size : { 16, 22, 24, 32, 48, 64, 128, 256 })
+        {
+            const auto name = "veskon-" + juce::String (product->title).toLowerCase() + ".png";
+            const auto file = folder.getChildFile (juce::String (size) + "x" + juce::String (size)).getChildFile ("apps").getChildFile (name);
+            allWritten = veskon::artgen::writePng (veskon::artgen::renderIcon (*product, size), file) && allWritten;
+        }
+    return allWritten;
+}
 } // namespace
 
 int main (int argc, char* argv[])
 {
     const juce::ArgumentList arguments (argc, argv);
+    if (const auto iconFolder = arguments.getValueForOption ("--icons"); iconFolder.isNotEmpty())
+    {
+        const juce::ScopedJuceInitialiser_GUI juce;
+        const auto folder = juce::File::getCurrentWorkingDirectory().getChildFile (iconFolder);
+        if (! writeIcons (folder))
+        {
+            std::cerr << "Could not write the icons into " << folder.getFullPathName() << "\n";
+            return 1;
+        }
+        std::cout << "Icons written into " << folder.getFullPathName() << "\n";
+        return 0;
+    }
+
     if (arguments.size() < 1 || arguments[0].isOption())
     {
         std::cerr << "Usage: " << arguments.executableName << " <repository root> [--preview=<folder>]\n"
-                  << "Draws every PNG of both products' art into the repository.\n";
+                  << "       " << arguments.executableName << " --icons=<folder>\n"
+                  << "Draws every PNG of both products' art into the repository, or only the\n"
+                  << "programs' icons in the desktop's hicolor layout into <folder>.\n";
         return 2;
     }
 
