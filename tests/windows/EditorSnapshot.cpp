@@ -91,7 +91,7 @@ bool draw (const juce::String& product, const juce::File& folder)
         const auto name = juce::String (size.width) + "x" + juce::String (size.height) + ".png";
         written = writeSnapshot (editor, folder.getChildFile (product + "_" + name)) && written;
 
-        editor.aboutPanel.setVisible (true);
+        editor.getAboutPanel().setVisible (true);
         written = writeSnapshot (editor, folder.getChildFile (product + "_about_" + name)) && written;
     }
     return written;
