@@ -20,7 +20,10 @@ asan="$root/build-asan"
 cmake -S "$root" -B "$asan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DVESKON_BUILD_PLUGINS=OFF -DVESKON_BUILD_FUZZERS=ON -DVESKON_SANITIZE=address,undefined
 cmake --build "$asan" --parallel "$(veskon_jobs)"
-xvfb-run -a ctest --test-dir "$asan" --output-on-failure --parallel "$(veskon_jobs)"
+# The keyboard tests wait for the X server's focus events, which the sanitised
+# build's slowness can push past their waits; they run in the test stage.
+xvfb-run -a ctest --test-dir "$asan" --output-on-failure --parallel "$(veskon_jobs)" -E '^Keyboard\.'
+
 
 echo "== ThreadSanitizer: stress test"
 tsan="$root/build-tsan"
