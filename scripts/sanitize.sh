@@ -34,6 +34,8 @@ xvfb-run -a "$tsan/tests/stress_tests"
 
 echo "== Fuzzing, ${fuzz_seconds} s per target"
 for fuzzer in "$asan"/fuzz/*_fuzzer; do
+    # The corpus folders beside them end in the same name.
+    [ -f "$fuzzer" ] || continue
     name="$(basename "$fuzzer")"
     corpus="$asan/fuzz/corpus-$name"
     mkdir -p "$corpus"
