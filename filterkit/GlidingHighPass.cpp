@@ -75,15 +75,21 @@ void GlidingHighPass::setSettings (const HighPassSettings& settings) noexcept
 
 void GlidingHighPass::useForm (bool polesFirst) noexcept
 {
-    if (orderFade.isMoving())
+    forEachRunningCascade ([this, polesFirst] (size_t index)
+                           { cascades[index].useForm (polesFirst); });
+}
+
+void GlidingHighPass::runCascade (size_t index, const RunValues& input, RunValues& output, int count, bool gliding) noexcept
+{
+    if (gliding)
     {
-        for (auto& cascade : cascades)
-            cascade.useForm (polesFirst);
+        cascades[index].processRun (input, output, count, runs[index]);
+        return;
     }
-    else
-    {
-        cascades[cascadeInEffect()].useForm (polesFirst);
-    }
+
+    // An order fade alone: the design stays as it is.
+    output = input;
+    cascades[index].process (output.data(), count);
 }
 
 void GlidingHighPass::process (float* samples, int numSamples) noexcept
@@ -108,9 +114,12 @@ void GlidingHighPass::process (float* samples, int numSamples) noexcept
         if (orderFade.isMoving())
             count = std::min (count, orderFade.getRemainingSamples());
 
+        const bool gliding = isGliding();
         const bool fading = orderFade.isMoving();
         const size_t alone = cascadeInEffect();
-        designRun (count);
+
+        if (gliding)
+            designRun (count);
 
         RunValues input, output;
         for (int i = 0; i < count; ++i)
@@ -119,15 +128,15 @@ void GlidingHighPass::process (float* samples, int numSamples) noexcept
         if (fading)
         {
             RunValues orderFour;
-            cascades[0].processRun (input, output, count, runs[0]);
-            cascades[1].processRun (input, orderFour, count, runs[1]);
+            runCascade (0, input, output, count, gliding);
+            runCascade (1, input, orderFour, count, gliding);
 
             for (int i = 0; i < count; ++i)
                 samples[done + i] = (float) crossfade (output[(size_t) i], orderFour[(size_t) i], orderFade.next());
         }
         else
         {
-            cascades[alone].processRun (input, output, count, runs[alone]);
+            runCascade (alone, input, output, count, gliding);
 
             for (int i = 0; i < count; ++i)
                 samples[done + i] = (float) output[(size_t) i];
@@ -153,15 +162,8 @@ void GlidingHighPass::designRun (int count) noexcept
 
     const bool sideBySide = warpRunSideBySide (count);
 
-    if (orderFade.isMoving())
-    {
-        designRunFor (0, count, sideBySide);
-        designRunFor (1, count, sideBySide);
-    }
-    else
-    {
-        designRunFor (cascadeInEffect(), count, sideBySide);
-    }
+    forEachRunningCascade ([this, count, sideBySide] (size_t index)
+                           { designRunFor (index, count, sideBySide); });
 }
 
 /** The pre-warp of every sample of the run, for the side-by-side designs;

@@ -57,9 +57,8 @@ public:
     template <typename Visit>
     void visitMemory (Visit&& visit) const
     {
-        for (size_t index = 0; index < cascades.size(); ++index)
-            if (orderFade.isMoving() || index == cascadeInEffect())
-                cascades[index].visitMemory (visit);
+        forEachRunningCascade ([this, &visit] (size_t index)
+                               { cascades[index].visitMemory (visit); });
     }
 
 private:
@@ -69,7 +68,18 @@ private:
     /** The cascade heard at rest: 1 for order 4, 0 for order 2. */
     size_t cascadeInEffect() const noexcept { return orderFade.restsOnIncoming() ? 1 : 0; }
     Cascade designAt (size_t cascadeIndex, double rate, double cutoffHz) const noexcept;
+    /** Calls `fn` with the index of each cascade that runs: both while the
+        order fades, else the one in effect. */
+    template <typename Fn>
+    void forEachRunningCascade (Fn&& fn) const
+    {
+        for (size_t index = 0; index < cascades.size(); ++index)
+            if (orderFade.isMoving() || index == cascadeInEffect())
+                fn (index);
+    }
+
     void useForm (bool polesFirst) noexcept;
+    void runCascade (size_t index, const RunValues& input, RunValues& output, int count, bool gliding) noexcept;
     void designRun (int count) noexcept;
     bool warpRunSideBySide (int count) noexcept;
     void designRunFor (size_t cascadeIndex, int count, bool sideBySide) noexcept;
