@@ -34,9 +34,9 @@ public:
 
     ~VK_NewFloatParameter() override;
 
-    /** A plain load: Miradel reads Mute Mid once per sample on the audio thread. */
-    /** An acquire load: a reader that sees a value also sees the store count
-        that came with it. Plain loads on x86. */
+    /** A plain load on x86 (Miradel reads Mute Mid once per sample on the
+        audio thread), acquiring: a reader that sees a value also sees the
+        store count that came with it. */
     float getValue() const override { return value.load (std::memory_order_acquire); }
 
     /** How many values have been stored. A reader that takes the count, reads
